@@ -1,0 +1,64 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+// Shared by every engine object so that references can tell a destroyed
+// object from a live one, as the behaviours' "test for presence" expects.
+struct ObjectLife {
+  bool alive = true;
+};
+
+class Object {
+ public:
+  Object() : life_(std::make_shared<ObjectLife>()) {}
+  virtual ~Object() { life_->alive = false; }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+
+  bool alive() const { return life_->alive && !destroyRequested_; }
+  const std::shared_ptr<ObjectLife>& life() const { return life_; }
+
+ protected:
+  friend class World;
+  std::shared_ptr<ObjectLife> life_;
+  bool destroyRequested_ = false;
+};
+
+// A weak reference to an engine object: false once the object is destroyed
+// (or marked for destruction), so a stale reference is never followed.
+template <class T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* object) { reset(object); }
+  template <class U>
+  Ref(const Ref<U>& other) : ptr_(other.rawPointer()), life_(other.lifeWeak()) {}
+
+  void reset(T* object = nullptr) {
+    ptr_ = object;
+    life_ = object ? std::weak_ptr<ObjectLife>(static_cast<const Object*>(object)->life()) : std::weak_ptr<ObjectLife>();
+  }
+  T* get() const {
+    if (!ptr_) return nullptr;
+    auto life = life_.lock();
+    return (life && life->alive && static_cast<const Object*>(ptr_)->alive()) ? ptr_ : nullptr;
+  }
+  T* operator->() const { return get(); }
+  T& operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const Ref& other) const { return get() == other.get(); }
+  bool operator==(const T* other) const { return get() == other; }
+
+  T* rawPointer() const { return ptr_; }
+  const std::weak_ptr<ObjectLife>& lifeWeak() const { return life_; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<ObjectLife> life_;
+};
+
+}  // namespace engine
