@@ -18,7 +18,9 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  bool alive() const { return life_->alive && !destroyRequested_; }
+  bool alive() const { return life_->alive; }
+  /// Destroy was called; the object goes at the end of the frame.
+  bool destroyRequested() const { return destroyRequested_; }
   const std::shared_ptr<ObjectLife>& life() const { return life_; }
 
  protected:
@@ -45,7 +47,7 @@ class Ref {
   T* get() const {
     if (!ptr_) return nullptr;
     auto life = life_.lock();
-    return (life && life->alive && static_cast<const Object*>(ptr_)->alive()) ? ptr_ : nullptr;
+    return (life && life->alive) ? ptr_ : nullptr;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
