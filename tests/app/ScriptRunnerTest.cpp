@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/EventLogWriter.h"
+#include "app/ScriptRunner.h"
+#include "engine/core/EventStream.h"
+#include "engine/core/World.h"
+
+namespace {
+
+// A host over a bare world that records what the script asked for.
+class RecordingHost : public app::ScriptHost {
+ public:
+  engine::World& world() override { return world_; }
+  void setKey(const std::string& key, bool down) override { keys.push_back(key + (down ? " down" : " up")); }
+  bool isKnownKey(const std::string& key) const override { return key == "E" || key == "W"; }
+  void addMouseDelta(float, float) override {}
+  void pointer(int, app::PointerPhase phase, engine::Vec2) override {
+    pointers.push_back(phase == app::PointerPhase::Down ? "down" : phase == app::PointerPhase::Up ? "up" : "move");
+  }
+  std::optional<engine::Vec2> screenPointOf(engine::GameObject&) override { return engine::Vec2(10, 10); }
+  bool call(engine::GameObject*, const std::string&, const std::string& op, const nlohmann::json&,
+            std::string& reason) override {
+    if (op != "Known") {
+      reason = "no operation " + op;
+      return false;
+    }
+    engine::EventStream::Emit(world_, "called", {{"op", op}});
+    return true;
+  }
+  bool set(engine::GameObject&, const std::string&, const std::string&, const nlohmann::json&, std::string&) override {
+    return true;
+  }
+  bool inspect(engine::GameObject&, const std::string&, nlohmann::ordered_json& out, std::string&) override {
+    out["Probe"]["value"] = 3;
+    return true;
+  }
+  bool teleportPlayer(const engine::Vec3&, std::string& reason) override {
+    reason = "no player";
+    return false;
+  }
+  bool lookAt(const engine::Vec3&, std::string&) override { return true; }
+  WalkStatus walkToward(const engine::Vec3&, std::string&) override { return WalkStatus::Walking; }
+  void stopWalking() override {}
+  bool screenshot(const std::string&, std::string&) override { return true; }
+  void requestQuit(int code) override { quitCode = code; }
+
+  engine::World world_;
+  std::vector<std::string> keys;
+  std::vector<std::string> pointers;
+  int quitCode = -1;
+};
+
+// Runs a script to its end (or a frame limit) and returns the event log.
+std::string run(RecordingHost& host, const std::string& script, int maxFrames = 2000) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  std::FILE* out = open_memstream(&buffer, &size);
+  std::string log;
+  {
+    app::EventLogWriter writer(host.world(), out, true);
+    app::ScriptRunner runner(host);
+    std::istringstream in(script);
+    std::string error;
+    EXPECT_TRUE(runner.load(in, error)) << error;
+    for (int i = 0; i < maxFrames && host.quitCode < 0; ++i) {
+      runner.update();
+      host.world().step(1.0f / 60);
+    }
+  }
+  log.assign(buffer, size);
+  std::free(buffer);
+  return log;
+}
+
+TEST(ScriptRunner, WaitUntilTimesOutWithExitCodeThree) {
+  RecordingHost host;
+  host.world().log().setEchoToStderr(false);
+  const std::string log = run(host, R"({"wait_until": {"event": "sound", "name": "day"}, "timeout": 0.5})");
+  EXPECT_EQ(host.quitCode, 3);
+  EXPECT_NE(log.find(R"("event": "script", "index": 0, "command": "wait_until", "status": "failed")"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("timed out"), std::string::npos);
+}
+
+struct LateEmitter : engine::Component {
+  void Start() override {
+    Invoke("Ring", 1.5f, [this] { engine::EventStream::Emit(world(), "sound", {{"name", "day"}, {"volume", 1}}); });
+  }
+};
+
+TEST(ScriptRunner, WaitUntilMatchesOnlyEventsAfterItStarted) {
+  RecordingHost host;
+  host.world().log().setEchoToStderr(false);
+  host.world().CreateObject("Emitter")->AddComponent<LateEmitter>();
+  const std::string log = run(host,
+                              "{\"wait_until\": {\"event\": \"sound\", \"name\": \"day\"}, \"timeout\": 3}\n"
+                              "{\"call\": \"Known\"}\n"
+                              "{\"wait_until\": {\"event\": \"called\"}, \"timeout\": 1}\n"
+                              "{\"quit\": 0}\n");
+  EXPECT_NE(log.find("\"command\": \"wait_until\", \"status\": \"done\""), std::string::npos) << log;
+  // The call's event came before the second wait started, so that wait must not see it.
+  EXPECT_NE(log.find("\"index\": 2, \"command\": \"wait_until\", \"status\": \"failed\""), std::string::npos) << log;
+  EXPECT_EQ(host.quitCode, 3);
+}
+
+TEST(ScriptRunner, KeysTapsInspectAndAFailedCall) {
+  RecordingHost host;
+  host.world().log().setEchoToStderr(false);
+  host.world().CreateObject("HUD");
+  const std::string log = run(host,
+                              "{\"key\": \"E\"}\n"
+                              "{\"hold\": \"W\", \"seconds\": 0.5}\n"
+                              "{\"tap\": \"HUD\"}\n"
+                              "{\"inspect\": {\"object\": \"HUD\"}}\n"
+                              "{\"call\": \"Missing\"}\n");
+  EXPECT_EQ(host.keys, (std::vector<std::string>{"E down", "E up", "W down", "W up"}));
+  EXPECT_EQ(host.pointers, (std::vector<std::string>{"down", "up"}));
+  EXPECT_NE(log.find(R"("event": "inspect", "object": "HUD", "position": [0.0,0.0,0.0], "active": true, "components": {"Probe":{"value":3}})"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("no operation Missing"), std::string::npos);
+  EXPECT_EQ(host.quitCode, 3);
+}
+
+TEST(ScriptRunner, SameScriptGivesAByteIdenticalLog) {
+  const std::string script = "{\"wait\": 0.5}\n{\"key\": \"E\"}\n{\"watch\": \"HUD\"}\n{\"quit\": 0}\n";
+  RecordingHost a, b;
+  a.world().log().setEchoToStderr(false);
+  b.world().log().setEchoToStderr(false);
+  const std::string first = run(a, script);
+  const std::string second = run(b, script);
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(first, second);
+}
+
+TEST(ScriptRunner, MalformedLinesAreRejectedBeforeAnythingRuns) {
+  RecordingHost host;
+  app::ScriptRunner runner(host);
+  std::istringstream in("{\"wait\": 1}\nnot json\n");
+  std::string error;
+  EXPECT_FALSE(runner.load(in, error));
+  EXPECT_NE(error.find("line 2"), std::string::npos);
+  std::istringstream unknown("{\"dance\": 1}\n");
+  EXPECT_FALSE(runner.load(unknown, error));
+}
+
+TEST(EventLogWriter, FormatsTimeWithThreeDecimalsAndKeepsFieldOrder) {
+  engine::EventStream::Fields f = engine::EventStream::Fields::object();
+  f["index"] = 0;
+  f["name"] = "KRV_School Scene";
+  EXPECT_EQ(app::EventLogWriter::formatLine(1.0, 60, "scene_loaded", f),
+            "{\"t\": 1.000, \"frame\": 60, \"event\": \"scene_loaded\", \"index\": 0, \"name\": \"KRV_School Scene\"}\n");
+}
+
+}  // namespace
