@@ -1,0 +1,9 @@
+#pragma once
+
+namespace soundgen {
+
+class SoundCatalog;
+
+void addMusicSounds(SoundCatalog& catalog);
+
+}  // namespace soundgen
