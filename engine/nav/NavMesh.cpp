@@ -62,6 +62,13 @@ struct NavMesh::Impl {
   int tilesZ = 0;
   std::vector<dtPolyRef> path = std::vector<dtPolyRef>(kMaxPathPolys);
   std::vector<float> straight = std::vector<float>(kMaxCorners * 3);
+  // Connected pieces of the mesh: path-possible is a comparison of island
+  // numbers, as in a graph package, instead of a search that explores the
+  // whole mesh whenever the goal is unreachable.
+  std::vector<int> tileBase;
+  std::vector<int> island;
+  unsigned islandVersion = 0;
+  bool islandsValid = false;
 
   ~Impl() { reset(); }
 
@@ -73,6 +80,45 @@ struct NavMesh::Impl {
     cache = nullptr;
     mesh = nullptr;
     tilesX = tilesZ = 0;
+    islandsValid = false;
+  }
+
+  int polyIndex(dtPolyRef ref) const {
+    unsigned salt = 0, tileIndex = 0, poly = 0;
+    mesh->decodePolyId(ref, salt, tileIndex, poly);
+    return tileBase[tileIndex] + static_cast<int>(poly);
+  }
+
+  void buildIslands(unsigned version) {
+    const dtNavMesh& m = *mesh;
+    tileBase.assign(static_cast<size_t>(m.getMaxTiles()), 0);
+    int total = 0;
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+      tileBase[t] = total;
+      const dtMeshTile* tile = m.getTile(t);
+      if (tile && tile->header) total += tile->header->polyCount;
+    }
+    island.resize(static_cast<size_t>(total));
+    for (int i = 0; i < total; ++i) island[i] = i;
+    auto find = [this](int i) {
+      while (island[i] != i) i = island[i] = island[island[i]];
+      return i;
+    };
+    for (int t = 0; t < m.getMaxTiles(); ++t) {
+      const dtMeshTile* tile = m.getTile(t);
+      if (!tile || !tile->header) continue;
+      for (int p = 0; p < tile->header->polyCount; ++p) {
+        const dtPoly& poly = tile->polys[p];
+        for (unsigned k = poly.firstLink; k != DT_NULL_LINK; k = tile->links[k].next) {
+          const int a = find(tileBase[t] + p);
+          const int b = find(polyIndex(tile->links[k].ref));
+          if (a != b) island[a] = b;
+        }
+      }
+    }
+    for (int i = 0; i < total; ++i) island[i] = find(i);
+    islandVersion = version;
+    islandsValid = true;
   }
 
   bool locate(const Vec3& p, const Vec3& extents, dtPolyRef& ref, float* nearest) const {
@@ -478,11 +524,14 @@ std::optional<Vec3> NavMesh::nearestPoint(const Vec3& p, float maxDistance) cons
 }
 
 bool NavMesh::isPathPossible(const Vec3& from, const Vec3& to) const {
-  if (!impl_->mesh) return true;
-  float start[3], goal[3];
-  int count = 0;
-  bool found = false;
-  return impl_->route(from, to, settings_.pathEndSearchExtents, start, goal, count, found);
+  Impl& m = *impl_;
+  if (!m.mesh) return true;
+  dtPolyRef a = 0, b = 0;
+  float pa[3], pb[3];
+  if (!m.locate(from, settings_.pathEndSearchExtents, a, pa) || !m.locate(to, settings_.pathEndSearchExtents, b, pb))
+    return false;
+  if (!m.islandsValid || m.islandVersion != version_) m.buildIslands(version_);
+  return m.island[m.polyIndex(a)] == m.island[m.polyIndex(b)];
 }
 
 NavPathStatus NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const {
