@@ -1,0 +1,67 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/WorldService.h"
+
+namespace engine {
+
+class KeyValueStore;
+class Localization;
+class World;
+
+enum class NetworkReachability { NotReachable, ReachableViaCarrier, ReachableViaLocalArea };
+
+// The application-level services behaviours reach through the world: the
+// persistent store, the localisation tables, the quality level, the screen
+// sleep setting, opening web addresses and network reachability. The host
+// opens the store and loads the tables; a bare test world gets an in-memory
+// store and no tables.
+class Application : public WorldService {
+ public:
+  explicit Application(World& world);
+  ~Application() override;
+
+  void tick(FrameStage stage) override;
+
+  /// Opens the store file in `directory` (empty: in memory only), replacing the current store.
+  void openStore(const std::filesystem::path& directory);
+  KeyValueStore& store();
+  /// Loads every table of `directory`; false when none could be read.
+  bool loadLocalization(const std::filesystem::path& directory);
+  Localization& localization();
+
+  /// Engine quality level, 0..2.
+  int qualityLevel() const { return qualityLevel_; }
+  void setQualityLevel(int level);
+  static constexpr int kQualityLevels = 3;
+
+  /// -1 dims normally; any other value keeps the screen on (desktop: no effect besides the flag).
+  int sleepTimeout = -1;
+  static constexpr int kNeverSleep = -2;
+
+  /// Opening a web address is left to the host (a browser on desktop); recorded for tests.
+  void openURL(const std::string& url);
+  const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+
+  NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalArea;
+
+  /// Asks the host to end the process with this code at the end of the frame.
+  void quit(int code = 0);
+  bool quitRequested() const { return quitRequested_; }
+  int quitCode() const { return quitCode_; }
+
+ private:
+  World& world_;
+  std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<Localization> localization_;
+  int qualityLevel_ = 1;
+  std::vector<std::string> openedURLs_;
+  bool quitRequested_ = false;
+  int quitCode_ = 0;
+};
+
+}  // namespace engine
