@@ -1,0 +1,217 @@
+#include "engine/audio/AudioChannel.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioMixerGroup.h"
+
+namespace engine {
+
+AudioChannel::AudioChannel(AudioDevice& device) : device_(&device), mixerVersion_(device.mixer().version()) {}
+
+AudioChannel::~AudioChannel() {
+  if (!device_) return;
+  stop();
+  if (voice_) backend()->destroyVoice(voice_);
+  device_->detach(this);
+}
+
+AudioBackend* AudioChannel::backend() const { return device_ ? &device_->backend() : nullptr; }
+
+void AudioChannel::orphan() {
+  device_ = nullptr;
+  voice_ = 0;
+  oneShots_.clear();
+  group_ = nullptr;
+  paused_ = false;
+}
+
+VoiceParams AudioChannel::paramsFor(float volumeScale, bool loop) const {
+  VoiceParams p;
+  const AudioMixerGroup* g = group_ ? group_ : &device_->mixer().master();
+  p.gain = (mute_ ? 0.0f : volume_ * volumeScale) * g->effectiveVolume();
+  p.lowPassGainHF = device_->backend().supportsLowPass() ? g->effectiveLowPassGainHF() : 1.0f;
+  p.pitch = pitch_;
+  p.loop = loop;
+  p.spatial = spatial_;
+  p.position = position_;
+  p.minDistance = minDistance_;
+  p.maxDistance = maxDistance_;
+  return p;
+}
+
+void AudioChannel::pushParams() {
+  if (!device_) return;
+  if (voice_) backend()->setParams(voice_, paramsFor(1.0f, loop_));
+  for (const OneShot& s : oneShots_) backend()->setParams(s.voice, paramsFor(s.scale, false));
+}
+
+void AudioChannel::setClip(std::shared_ptr<const AudioClip> clip) {
+  if (clip == clip_) return;
+  clip_ = std::move(clip);
+  pendingTime_ = 0;
+  if (device_ && voice_) {
+    backend()->destroyVoice(voice_);
+    voice_ = 0;
+  }
+  if (oneShots_.empty()) paused_ = false;
+}
+
+void AudioChannel::setLoop(bool loop) {
+  loop_ = loop;
+  pushParams();
+}
+
+void AudioChannel::setVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  pushParams();
+}
+
+void AudioChannel::setMute(bool mute) {
+  mute_ = mute;
+  pushParams();
+}
+
+void AudioChannel::setPitch(float pitch) {
+  pitch_ = std::clamp(pitch, 0.01f, 3.0f);
+  pushParams();
+}
+
+void AudioChannel::setSpatial(bool spatial) {
+  spatial_ = spatial;
+  pushParams();
+}
+
+void AudioChannel::setPosition(const Vec3& position) {
+  if (position == position_) return;
+  position_ = position;
+  if (spatial_) pushParams();
+}
+
+void AudioChannel::setMinDistance(float metres) {
+  minDistance_ = std::max(metres, 0.01f);
+  maxDistance_ = std::max(maxDistance_, minDistance_);
+  pushParams();
+}
+
+void AudioChannel::setMaxDistance(float metres) {
+  maxDistance_ = std::max(metres, minDistance_);
+  pushParams();
+}
+
+void AudioChannel::setGroup(AudioMixerGroup* group) {
+  group_ = group;
+  pushParams();
+}
+
+void AudioChannel::play() {
+  if (!device_ || !clip_) return;
+  AudioBackend* b = backend();
+  if (!voice_) {
+    voice_ = b->createVoice();
+    if (!voice_) return;
+    b->setClip(voice_, clip_);
+  }
+  b->stop(voice_);
+  b->setParams(voice_, paramsFor(1.0f, loop_));
+  if (pendingTime_ > 0) b->setTime(voice_, pendingTime_);
+  pendingTime_ = 0;
+  b->play(voice_);
+  paused_ = false;
+}
+
+void AudioChannel::stop() {
+  if (!device_) return;
+  AudioBackend* b = backend();
+  if (voice_) b->stop(voice_);
+  for (const OneShot& s : oneShots_) b->destroyVoice(s.voice);
+  oneShots_.clear();
+  pendingTime_ = 0;
+  paused_ = false;
+}
+
+void AudioChannel::pause() {
+  if (!device_ || paused_) return;
+  AudioBackend* b = backend();
+  bool any = false;
+  if (voice_ && b->state(voice_) == VoiceState::Playing) {
+    b->pause(voice_);
+    any = true;
+  }
+  for (const OneShot& s : oneShots_) {
+    if (b->state(s.voice) == VoiceState::Playing) {
+      b->pause(s.voice);
+      any = true;
+    }
+  }
+  paused_ = any;
+}
+
+void AudioChannel::unPause() {
+  if (!device_ || !paused_) return;
+  AudioBackend* b = backend();
+  if (voice_ && b->state(voice_) == VoiceState::Paused) b->play(voice_);
+  for (const OneShot& s : oneShots_) {
+    if (b->state(s.voice) == VoiceState::Paused) b->play(s.voice);
+  }
+  paused_ = false;
+}
+
+void AudioChannel::playOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
+  if (!device_ || !clip) return;
+  AudioBackend* b = backend();
+  AudioBackend::VoiceId v = b->createVoice();
+  if (!v) return;
+  float scale = std::max(volumeScale, 0.0f);
+  b->setClip(v, std::move(clip));
+  b->setParams(v, paramsFor(scale, false));
+  b->play(v);
+  oneShots_.push_back({v, scale});
+}
+
+bool AudioChannel::isPlaying() const {
+  if (!device_) return false;
+  const AudioBackend* b = backend();
+  if (voice_ && b->state(voice_) == VoiceState::Playing) return true;
+  return std::any_of(oneShots_.begin(), oneShots_.end(),
+                     [b](const OneShot& s) { return b->state(s.voice) == VoiceState::Playing; });
+}
+
+double AudioChannel::time() const {
+  if (!device_ || !voice_) return pendingTime_;
+  return backend()->time(voice_);
+}
+
+void AudioChannel::setTime(double seconds) {
+  if (!clip_) return;
+  double t = std::clamp(seconds, 0.0, clip_->length());
+  if (device_ && voice_ && backend()->state(voice_) != VoiceState::Stopped) {
+    backend()->setTime(voice_, t);
+  } else {
+    pendingTime_ = t;
+  }
+}
+
+void AudioChannel::tidy(unsigned mixerVersion) {
+  if (!device_) return;
+  AudioBackend* b = backend();
+  if (mixerVersion != mixerVersion_) {
+    mixerVersion_ = mixerVersion;
+    pushParams();
+  }
+  // A finished voice is handed back; the next play takes a fresh one.
+  if (voice_ && b->state(voice_) == VoiceState::Stopped) {
+    b->destroyVoice(voice_);
+    voice_ = 0;
+  }
+  auto ended = [b](const OneShot& s) {
+    if (b->state(s.voice) != VoiceState::Stopped) return false;
+    b->destroyVoice(s.voice);
+    return true;
+  };
+  oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), ended), oneShots_.end());
+  if (paused_ && !voice_ && oneShots_.empty()) paused_ = false;
+}
+
+}  // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/audio/AudioMixerGroup.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioMixer.h"
+
+namespace engine {
+
+AudioMixerGroup::AudioMixerGroup(AudioMixer& mixer, std::string name, AudioMixerGroup* parent)
+    : mixer_(mixer), name_(std::move(name)), parent_(parent) {}
+
+void AudioMixerGroup::setVolume(float volume) {
+  volume_ = std::clamp(volume, 0.0f, 1.0f);
+  mixer_.changed();
+}
+
+void AudioMixerGroup::setMute(bool mute) {
+  mute_ = mute;
+  mixer_.changed();
+}
+
+void AudioMixerGroup::setLowPassGainHF(float gainHF) {
+  lowPassGainHF_ = std::clamp(gainHF, 0.0f, 1.0f);
+  mixer_.changed();
+}
+
+float AudioMixerGroup::effectiveVolume() const {
+  float v = mute_ ? 0.0f : volume_;
+  return parent_ ? v * parent_->effectiveVolume() : v;
+}
+
+float AudioMixerGroup::effectiveLowPassGainHF() const {
+  return parent_ ? lowPassGainHF_ * parent_->effectiveLowPassGainHF() : lowPassGainHF_;
+}
+
+}  // namespace engine

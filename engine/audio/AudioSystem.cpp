@@ -1,0 +1,77 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioChannel.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+AudioSystem::AudioSystem(World& world)
+    : world_(world), device_(std::make_unique<AudioDevice>(std::make_unique<SilentAudioBackend>())) {}
+
+AudioSystem::~AudioSystem() = default;
+
+bool AudioSystem::open(AudioBackendChoice choice) {
+  if (device_->channelCount() > 0) {
+    world_.log().error("audio: the sound backend can only be chosen before any sound source exists");
+    return false;
+  }
+  device_ = AudioDevice::open(choice, world_.log());
+  return true;
+}
+
+int AudioSystem::loadClips(const std::string& folder) { return clips_.loadFolder(folder, world_.log()); }
+
+std::string AudioSystem::defaultSoundsFolder() { return GRELL_GENERATED_SOUNDS_DIR; }
+
+AudioChannel* AudioSystem::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume) {
+  return device_->playClipAtPoint(std::move(clip), position, volume);
+}
+
+AudioListener* AudioSystem::activeListener() const {
+  for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
+    if ((*it)->isActiveAndEnabled()) return *it;
+  }
+  return nullptr;
+}
+
+void AudioSystem::syncListener() {
+  if (listeners_.empty()) return;  // no ear in the world: the pose set from outside stands
+  AudioListener* ear = activeListener();
+  device_->setListenerEnabled(ear != nullptr);
+  if (!ear) return;
+  const Transform& t = ear->transform();
+  device_->setListener({t.position(), t.forward(), t.up()});
+}
+
+void AudioSystem::tick(FrameStage stage) {
+  if (stage != FrameStage::AfterLateUpdate) return;
+  syncListener();
+  for (AudioSource* s : sources_) s->followTransform();
+  device_->update(world_.time().unscaledDeltaTime());
+}
+
+void AudioSystem::addSource(AudioSource* source) {
+  if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
+}
+
+void AudioSystem::removeSource(AudioSource* source) {
+  sources_.erase(std::remove(sources_.begin(), sources_.end(), source), sources_.end());
+}
+
+void AudioSystem::addListener(AudioListener* listener) {
+  removeListener(listener);
+  listeners_.push_back(listener);
+}
+
+void AudioSystem::removeListener(AudioListener* listener) {
+  listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+}  // namespace engine
