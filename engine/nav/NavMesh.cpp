@@ -440,12 +440,15 @@ void NavMesh::reapplyCuts() {
 }
 
 int NavMesh::addCut(const NavCutBox& box) {
-  Cut cut;
-  cut.box = box;
-  cut.live = true;
-  placeObstacle(cut);
-  cuts_.push_back(cut);
-  return static_cast<int>(cuts_.size());
+  // Removed cuts leave their slot for the next one, so handles stay small
+  // over many scene loads.
+  auto slot = std::find_if(cuts_.begin(), cuts_.end(), [](const Cut& c) { return !c.live; });
+  if (slot == cuts_.end()) slot = cuts_.insert(cuts_.end(), Cut{});
+  *slot = Cut{};
+  slot->box = box;
+  slot->live = true;
+  placeObstacle(*slot);
+  return static_cast<int>(slot - cuts_.begin()) + 1;
 }
 
 void NavMesh::setCut(int handle, const NavCutBox& box) {
@@ -556,6 +559,27 @@ NavPathStatus NavMesh::findPath(const Vec3& from, const Vec3& to, std::vector<Ve
   for (int i = 0; i < cornerCount; ++i)
     corners.emplace_back(m.straight[i * 3], m.straight[i * 3 + 1], m.straight[i * 3 + 2]);
   return complete ? NavPathStatus::Complete : NavPathStatus::Partial;
+}
+
+bool NavMesh::moveAlongSurface(const Vec3& from, const Vec3& to, Vec3& result) const {
+  Impl& m = *impl_;
+  if (!m.mesh) return false;
+  dtPolyRef ref = 0;
+  float start[3];
+  if (!m.locate(from, settings_.pathEndSearchExtents, ref, start)) return false;
+  const float end[3] = {to.x, start[1], to.z};
+  constexpr int kMaxVisited = 16;
+  dtPolyRef visited[kMaxVisited];
+  int visitedCount = 0;
+  float reached[3];
+  if (dtStatusFailed(m.query->moveAlongSurface(ref, start, end, &m.filter, reached, visited, &visitedCount, kMaxVisited)))
+    return false;
+  // moveAlongSurface keeps the start height; the walker needs the floor's.
+  float height = reached[1];
+  if (visitedCount > 0 && dtStatusSucceed(m.query->getPolyHeight(visited[visitedCount - 1], reached, &height)))
+    reached[1] = height;
+  result = Vec3(reached[0], reached[1], reached[2]);
+  return true;
 }
 
 void NavMesh::debugDump(NavDebugData& out) const {

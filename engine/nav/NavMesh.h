@@ -90,6 +90,11 @@ class NavMesh {
   /// toward the one nearest to `to`, both ends included.
   NavPathStatus findPath(const Vec3& from, const Vec3& to, std::vector<Vec3>& corners) const;
 
+  /// Slides a walker from `from` toward `to` over the walkable surface,
+  /// stopping at the mesh's edges; `result` is the reached point at the
+  /// surface's height. False without a mesh or far from it.
+  bool moveAlongSurface(const Vec3& from, const Vec3& to, Vec3& result) const;
+
   /// Appends the walkable polygons and the cuts in force.
   void debugDump(NavDebugData& out) const;
 
