@@ -179,8 +179,8 @@ bool AudioChannel::isPlaying() const {
 }
 
 double AudioChannel::time() const {
-  if (!device_ || !voice_) return pendingTime_;
-  return backend()->time(voice_);
+  if (device_ && voice_ && backend()->state(voice_) != VoiceState::Stopped) return backend()->time(voice_);
+  return pendingTime_;
 }
 
 void AudioChannel::setTime(double seconds) {
