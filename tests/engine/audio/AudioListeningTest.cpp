@@ -1,0 +1,120 @@
+// Listens to what OpenAL Soft really mixes: its wave writer records the
+// device output to a file (in real time, so this test waits for each short
+// tone to play out; it is the only audio test that does).
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/audio/AudioChannel.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// OpenAL Soft reads its configuration once per process, at the first call:
+// the wave writer has to be configured before anything else touches OpenAL.
+class WaveRecorder : public ::testing::Environment {
+ public:
+  static fs::path& recording() {
+    static fs::path path;
+    return path;
+  }
+  void SetUp() override {
+    fs::path dir = fs::temp_directory_path() / ("grell_listen_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    recording() = dir / "mix.wav";
+    fs::path conf = dir / "alsoft.conf";
+    std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
+                           "hrtf = false\n[wave]\nfile = "
+                        << recording().string() << "\n";
+    ::unsetenv("ALSOFT_DRIVERS");
+    ::setenv("ALSOFT_CONF", conf.c_str(), 1);
+  }
+  void TearDown() override { fs::remove_all(recording().parent_path()); }
+};
+
+const auto* const kRecorder = ::testing::AddGlobalTestEnvironment(new WaveRecorder);
+
+std::shared_ptr<const AudioClip> tone(double seconds) {
+  const int rate = 44100;
+  std::vector<std::int16_t> s(static_cast<std::size_t>(seconds * rate));
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    s[i] = static_cast<std::int16_t>(12000 * std::sin(2 * 3.14159265358979 * 440.0 * static_cast<double>(i) / rate));
+  }
+  return std::make_shared<AudioClip>("tone", rate, 1, std::move(s));
+}
+
+struct Side {
+  const char* what;
+  Vec3 listenerForward;
+  Vec3 source;
+  bool rightLouder;
+};
+
+void PrintTo(const Side& side, std::ostream* os) { *os << side.what; }
+
+class Listening : public ::testing::TestWithParam<Side> {};
+
+TEST_P(Listening, APositionalSoundIsHeardOnItsSide) {
+  const Side c = GetParam();
+  Log log;
+  log.setEchoToStderr(false);
+  std::string why;
+  log.addSink([&why](LogLevel, std::string_view text) { why += std::string(text) + "; "; });
+  {
+    auto device = AudioDevice::open(AudioBackendChoice::Device, log);
+    if (std::string(device->backend().name()) != "openal") {
+      GTEST_SKIP() << "OpenAL could not open its wave writer: " << why;
+    }
+    device->setListener({{0, 0, 0}, c.listenerForward, {0, 1, 0}});
+    AudioChannel* shot = device->playClipAtPoint(tone(0.25), c.source);
+    ASSERT_NE(shot, nullptr);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (device->temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      device->update(0.005);
+    }
+    ASSERT_EQ(device->temporaryChannelCount(), 0u) << "the one-shot never finished playing";
+    // Let the writer mix the tail of the tone before the device closes.
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto mix = AudioClip::decodeWav("mix", bytes, error);
+  ASSERT_NE(mix, nullptr) << error;
+  ASSERT_EQ(mix->channels(), 2);
+  double left = 0, right = 0;
+  for (std::size_t f = 0; f < mix->frames(); ++f) {
+    left += std::pow(mix->samples()[2 * f], 2.0);
+    right += std::pow(mix->samples()[2 * f + 1], 2.0);
+  }
+  ASSERT_GT(left + right, 0.0) << "nothing was recorded";
+  double louder = c.rightLouder ? right : left;
+  double softer = c.rightLouder ? left : right;
+  EXPECT_GT(louder, 4.0 * softer) << c.what << ": left energy " << left << ", right energy " << right;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, Listening,
+    ::testing::Values(Side{"to the right of a listener facing +Z", {0, 0, 1}, {2, 0, 0}, true},
+                      Side{"+X is on the left of a listener facing -Z", {0, 0, -1}, {2, 0, 0}, false},
+                      Side{"+Z is on the left of a listener facing +X", {1, 0, 0}, {0, 0, 2}, false}));
+
+}  // namespace
+}  // namespace engine
