@@ -212,6 +212,74 @@ SynthBuffer propHit(int sr, bool hard) {
   return b;
 }
 
+SynthBuffer radio(int sr) {
+  // An old radio switched on: a burst of static, then a thin, warbling
+  // waltz through a small speaker with hiss underneath.
+  SynthBuffer b(sr, 7.0);
+  P::click(b, 0.0, 0.6f, 1800, 501);
+  P::Noise tuning;
+  tuning.at = 0.02;
+  tuning.seconds = 0.8;
+  tuning.gain = 0.8f;
+  tuning.fromHz = 4000;
+  tuning.toHz = 1200;
+  tuning.q = 1.5;
+  tuning.attack = 0.01;
+  tuning.tau = 0.35;
+  P::noise(b, tuning, 502);
+  const double beat = 60.0 / 150.0;
+  const int tune[] = {69, 72, 76, 74, 72, 71, 72, 69, 68, 69, 71, 72, 71, 69, 64};
+  for (int k = 0; k < 15; ++k) {
+    double at = 0.6 + k * beat;
+    P::tone(b, at, beat * 0.9, 0.35f, P::midi(tune[k]), Waveform::Square, 2500, 0.01, 0.08);
+    if (k % 3 == 0) P::tone(b, at, beat * 2.7, 0.25f, P::midi(tune[k] - 24), Waveform::Triangle, 900, 0.01, 0.2);
+  }
+  SynthNoise rng(503);
+  SynthBiquad hp(FilterType::HighPass, sr, 380, 0.7);
+  SynthBiquad lp(FilterType::LowPass, sr, 2800, 0.9);
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    double t = static_cast<double>(i) / sr;
+    float warble = static_cast<float>(0.8 + 0.2 * std::sin(kTwoPi * 0.9 * t));
+    float crackle = rng.uniform() < 0.0015f ? rng.white() * 0.6f : 0.0f;
+    b[i] = lp.process(hp.process(b[i] * warble + 0.05f * rng.white() + crackle));
+  }
+  b.fadeOut(0.3);
+  return b;
+}
+
+SynthBuffer trapdoorOpen(int sr) {
+  // A trap door giving way: a short strain in the hinges, then the heavy
+  // leaf slamming open against the floor.
+  SynthBuffer b(sr, 1.6);
+  P::Creak hinge;
+  hinge.seconds = 0.35;
+  hinge.gain = 0.6f;
+  hinge.rate = [](double t) { return 35.0 + 90.0 * t; };
+  hinge.resonance = 420;
+  P::creak(b, hinge, 511);
+  P::thud(b, 0.36, 1.0f, 58, 0.1, 512);
+  P::knock(b, 0.36, 0.8f, 230, 0.06, 513);
+  P::knock(b, 0.52, 0.3f, 260, 0.04, 514);  // a small bounce
+  room(b, 0.3f);
+  b.fadeOut(0.15);
+  return b;
+}
+
+SynthBuffer boardFall(int sr) {
+  // A nailed board dropping free and clattering on the floor.
+  SynthBuffer b(sr, 1.2);
+  const double times[] = {0.0, 0.16, 0.27, 0.33};
+  const float gains[] = {1.0f, 0.55f, 0.35f, 0.2f};
+  for (int k = 0; k < 4; ++k) {
+    auto s = static_cast<std::uint64_t>(521 + 3 * k);
+    P::knock(b, times[k], gains[k], 330 + 40 * k, 0.05, s);
+    P::thud(b, times[k], gains[k] * 0.6f, 95, 0.04, s + 1);
+  }
+  room(b, 0.25f);
+  b.fadeOut(0.1);
+  return b;
+}
+
 }  // namespace
 
 void addPropSounds(SoundCatalog& c) {
@@ -226,6 +294,11 @@ void addPropSounds(SoundCatalog& c) {
         [](int sr) { return propHit(sr, true); });
   c.add("prop_hit_low", "a pushed object bumped gently: a soft wooden knock", 44100, false,
         [](int sr) { return propHit(sr, false); });
+  c.add("radio", "an old radio switched on: a burst of static, then a thin warbling waltz through a small speaker", 44100,
+        false, radio);
+  c.add("trapdoor_open", "a trap door giving way: a short hinge strain and the heavy leaf slamming open", 44100, false,
+        trapdoorOpen);
+  c.add("board_fall", "a nailed board dropping free and clattering on the floor", 44100, false, boardFall);
 }
 
 }  // namespace soundgen

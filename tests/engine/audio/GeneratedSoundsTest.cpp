@@ -34,7 +34,7 @@ const std::vector<std::string>& expectedNames() {
       "empty_slot", "caer_objeto_03",
       // named by scene objects
       "door_open", "door_close", "drawer_open", "drawer_close", "locker_open", "locker_close", "shutter_open",
-      "shutter_close", "elevator_loop", "elevator_stop", "prop_hit_high", "prop_hit_low", "footstep1", "footstep2",
+      "shutter_close", "elevator_loop", "elevator_stop", "prop_hit_high", "prop_hit_low", "radio", "trapdoor_open", "board_fall", "footstep1", "footstep2",
       "footstep3", "footstep4", "heartbeat", "persecution", "music_theme", "ambience"};
   return names;
 }
