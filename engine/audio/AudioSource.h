@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "engine/core/Component.h"
-#include "engine/core/MathTypes.h"
 
 namespace engine {
 
