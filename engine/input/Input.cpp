@@ -1,0 +1,367 @@
+#include "engine/input/Input.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/World.h"
+
+namespace engine {
+
+namespace {
+
+std::string lowerCase(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+const std::set<std::string, std::less<>>& knownKeyNames() {
+  static const std::set<std::string, std::less<>> names = [] {
+    std::set<std::string, std::less<>> n;
+    for (char c = 'a'; c <= 'z'; ++c) n.insert(std::string(1, c));
+    for (char c = '0'; c <= '9'; ++c) {
+      n.insert(std::string(1, c));
+      n.insert(std::string("keypad ") + c);
+    }
+    for (int f = 1; f <= 12; ++f) n.insert("f" + std::to_string(f));
+    for (const char* k : {"escape", "return", "tab", "backspace", "space", "delete", "insert", "home", "end",
+                          "pageup", "pagedown", "up", "down", "left", "right", "left shift", "right shift",
+                          "left ctrl", "right ctrl", "left alt", "right alt", "left gui", "right gui", "capslock",
+                          "keypad enter", "ac back", "-", "=", "[", "]", ";", "'", ",", ".", "/", "\\", "`"}) {
+      n.insert(k);
+    }
+    return n;
+  }();
+  return names;
+}
+
+bool validButton(int button) { return button >= 0 && button < 3; }
+
+}  // namespace
+
+Input::Input(World& world) : world_(world) {
+  keyAxes_.push_back({"Horizontal", {"d", "right"}, {"a", "left"}, 0});
+  keyAxes_.push_back({"Vertical", {"w", "up"}, {"s", "down"}, 0});
+}
+
+Input::~Input() = default;
+
+bool Input::IsKnownKeyName(std::string_view keyName) { return knownKeyNames().count(lowerCase(keyName)) > 0; }
+
+std::string Input::normaliseKey(std::string_view name) {
+  std::string key = lowerCase(name);
+  if (!knownKeyNames().count(key) && warnedNames_.insert(key).second) {
+    world_.log().warning("input: unknown key name '" + std::string(name) + "'");
+  }
+  return key;
+}
+
+// ---------------------------------------------------------------- feeding
+
+void Input::injectKeyDown(std::string_view keyName) { pending_.push_back({EventKind::KeyDown, normaliseKey(keyName)}); }
+void Input::injectKeyUp(std::string_view keyName) { pending_.push_back({EventKind::KeyUp, normaliseKey(keyName)}); }
+
+void Input::injectMouseButton(int button, bool down) {
+  if (!validButton(button)) return;
+  pending_.push_back({down ? EventKind::MouseDown : EventKind::MouseUp, {}, button});
+}
+
+void Input::injectMousePosition(Vec2 screenPoint) { pendingMousePosition_ = screenPoint; }
+void Input::injectMouseDelta(Vec2 pixels) { pendingMouseDelta_ += pixels; }
+void Input::injectMouseScroll(Vec2 ticks) { pendingScroll_ += ticks; }
+
+void Input::injectTouchBegan(int fingerId, Vec2 p) { pending_.push_back({EventKind::TouchBegan, {}, fingerId, p}); }
+void Input::injectTouchMoved(int fingerId, Vec2 p) { pending_.push_back({EventKind::TouchMoved, {}, fingerId, p}); }
+void Input::injectTouchEnded(int fingerId, Vec2 p) { pending_.push_back({EventKind::TouchEnded, {}, fingerId, p}); }
+void Input::injectTouchCanceled(int fingerId) { pending_.push_back({EventKind::TouchCanceled, {}, fingerId}); }
+
+void Input::injectText(std::string_view utf8) { pendingText_ += utf8; }
+
+void Input::releaseAll() {
+  pending_.clear();
+  pendingText_.clear();
+  for (const std::string& k : heldKeys_) pending_.push_back({EventKind::KeyUp, k});
+  for (int b = 0; b < 3; ++b) {
+    if (mouseHeld_[b]) pending_.push_back({EventKind::MouseUp, {}, b});
+  }
+  for (const Touch& t : touches_) {
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+      pending_.push_back({EventKind::TouchCanceled, {}, t.fingerId});
+    }
+  }
+}
+
+void Input::setScreenSize(int width, int height) {
+  screenWidth_ = std::max(1, width);
+  screenHeight_ = std::max(1, height);
+}
+
+Vec2 Input::windowToScreen(Vec2 windowPixel) const {
+  return Vec2(windowPixel.x, static_cast<float>(screenHeight_) - windowPixel.y);
+}
+
+// ---------------------------------------------------------------- frame
+
+void Input::tick(FrameStage stage) {
+  if (stage == FrameStage::FrameStart) rollOver();
+}
+
+Touch* Input::findTouch(int fingerId) {
+  for (Touch& t : touches_) {
+    if (t.fingerId == fingerId) return &t;
+  }
+  return nullptr;
+}
+
+void Input::rollOver() {
+  downKeys_.clear();
+  upKeys_.clear();
+  for (int b = 0; b < 3; ++b) mouseDown_[b] = mouseUp_[b] = false;
+  axesSuppressed_ = false;
+  inputString_.swap(pendingText_);
+  pendingText_.clear();
+
+  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::map<int, Vec2> frameStart;
+  for (Touch& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = Vec2(0, 0);
+    frameStart[t.fingerId] = t.position;
+  }
+
+  std::vector<Event> keep;
+  applyKeyEvents(keep);
+  pending_.swap(keep);
+
+  mousePosition_ = pendingMousePosition_;
+  mouseDelta_ = pendingMouseDelta_;
+  mouseScroll_ = pendingScroll_;
+  pendingMouseDelta_ = Vec2(0, 0);
+  pendingScroll_ = Vec2(0, 0);
+
+  // Deltas of moved and ended touches are measured from the frame's start.
+  for (Touch& t : touches_) {
+    auto it = frameStart.find(t.fingerId);
+    if (it != frameStart.end() && t.phase != TouchPhase::Began) t.deltaPosition = t.position - it->second;
+  }
+
+  updateKeyAxes(world_.time().unscaledDeltaTime());
+}
+
+void Input::applyKeyEvents(std::vector<Event>& keep) {
+  // Channels ("k:<key>", "m:<button>", "t:<finger>") that changed state in
+  // this frame; a second change waits for the next frame, as do all later
+  // events of a channel once one of its events had to wait.
+  std::set<std::string> changed, blocked;
+  auto channel = [](const Event& e) -> std::string {
+    switch (e.kind) {
+      case EventKind::KeyDown:
+      case EventKind::KeyUp: return "k:" + e.key;
+      case EventKind::MouseDown:
+      case EventKind::MouseUp: return "m:" + std::to_string(e.id);
+      default: return "t:" + std::to_string(e.id);
+    }
+  };
+
+  for (Event& e : pending_) {
+    const std::string ch = channel(e);
+    if (blocked.count(ch)) {
+      keep.push_back(std::move(e));
+      continue;
+    }
+    auto defer = [&] {
+      blocked.insert(ch);
+      keep.push_back(e);
+    };
+    switch (e.kind) {
+      case EventKind::KeyDown:
+        if (heldKeys_.count(e.key)) break;  // auto-repeat of a held key
+        if (changed.count(ch)) {
+          defer();
+          break;
+        }
+        heldKeys_.insert(e.key);
+        downKeys_.insert(e.key);
+        changed.insert(ch);
+        break;
+      case EventKind::KeyUp:
+        if (!heldKeys_.count(e.key)) break;
+        if (changed.count(ch)) {
+          defer();
+          break;
+        }
+        heldKeys_.erase(e.key);
+        upKeys_.insert(e.key);
+        changed.insert(ch);
+        break;
+      case EventKind::MouseDown:
+      case EventKind::MouseUp: {
+        const bool down = e.kind == EventKind::MouseDown;
+        if (mouseHeld_[e.id] == down) break;
+        if (changed.count(ch)) {
+          defer();
+          break;
+        }
+        mouseHeld_[e.id] = down;
+        (down ? mouseDown_ : mouseUp_)[e.id] = true;
+        changed.insert(ch);
+        break;
+      }
+      case EventKind::TouchBegan: {
+        Touch* t = findTouch(e.id);
+        if (t) {
+          if (changed.count(ch)) {
+            defer();
+          } else if (t->phase != TouchPhase::Began) {
+            // A finger that lands again without having lifted: a move.
+            t->phase = TouchPhase::Moved;
+            t->position = e.position;
+          }
+          break;
+        }
+        Touch touch;
+        touch.fingerId = e.id;
+        touch.position = e.position;
+        touch.phase = TouchPhase::Began;
+        touches_.push_back(touch);
+        changed.insert(ch);
+        break;
+      }
+      case EventKind::TouchMoved: {
+        Touch* t = findTouch(e.id);
+        if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) break;
+        if (t->phase == TouchPhase::Began) {
+          t->position = e.position;
+        } else if (t->position != e.position) {
+          t->position = e.position;
+          t->phase = TouchPhase::Moved;
+        }
+        break;
+      }
+      case EventKind::TouchEnded:
+      case EventKind::TouchCanceled: {
+        Touch* t = findTouch(e.id);
+        if (!t || t->phase == TouchPhase::Ended || t->phase == TouchPhase::Canceled) break;
+        if (changed.count(ch)) {
+          defer();
+          break;
+        }
+        if (e.kind == EventKind::TouchEnded) {
+          t->position = e.position;
+          t->phase = TouchPhase::Ended;
+        } else {
+          t->phase = TouchPhase::Canceled;
+        }
+        changed.insert(ch);
+        break;
+      }
+    }
+  }
+}
+
+float Input::keyAxisTarget(const KeyAxis& axis) const {
+  float target = 0;
+  if (std::any_of(axis.positive.begin(), axis.positive.end(), [&](const std::string& k) { return heldKeys_.count(k); })) {
+    target += 1;
+  }
+  if (std::any_of(axis.negative.begin(), axis.negative.end(), [&](const std::string& k) { return heldKeys_.count(k); })) {
+    target -= 1;
+  }
+  return target;
+}
+
+void Input::updateKeyAxes(float dt) {
+  for (KeyAxis& axis : keyAxes_) {
+    const float target = keyAxisTarget(axis);
+    if (target != 0) {
+      if (axis.value != 0 && (axis.value > 0) != (target > 0)) axis.value = 0;
+      axis.value = math::moveTowards(axis.value, target, keyAxisSensitivity * dt);
+    } else {
+      axis.value = math::moveTowards(axis.value, 0.0f, keyAxisGravity * dt);
+    }
+  }
+}
+
+// ---------------------------------------------------------------- reading
+
+bool Input::GetKey(std::string_view keyName) const { return heldKeys_.count(lowerCase(keyName)) > 0; }
+bool Input::GetKeyDown(std::string_view keyName) const { return downKeys_.count(lowerCase(keyName)) > 0; }
+bool Input::GetKeyUp(std::string_view keyName) const { return upKeys_.count(lowerCase(keyName)) > 0; }
+
+bool Input::GetMouseButton(int button) const { return validButton(button) && mouseHeld_[button]; }
+bool Input::GetMouseButtonDown(int button) const { return validButton(button) && mouseDown_[button]; }
+bool Input::GetMouseButtonUp(int button) const { return validButton(button) && mouseUp_[button]; }
+
+const Input::KeyAxis* Input::findKeyAxis(std::string_view name) const {
+  for (const KeyAxis& a : keyAxes_) {
+    if (a.name == name) return &a;
+  }
+  return nullptr;
+}
+
+float Input::GetAxis(std::string_view axisName) const {
+  if (axesSuppressed_) return 0;
+  if (const KeyAxis* a = findKeyAxis(axisName)) return a->value;
+  return GetAxisRaw(axisName);
+}
+
+float Input::GetAxisRaw(std::string_view axisName) const {
+  if (axesSuppressed_) return 0;
+  if (const KeyAxis* a = findKeyAxis(axisName)) return keyAxisTarget(*a);
+  if (axisName == "Mouse X") return mouseDelta_.x * mouseAxisScale;
+  if (axisName == "Mouse Y") return mouseDelta_.y * mouseAxisScale;
+  if (axisName == "Mouse ScrollWheel") return mouseScroll_.y * mouseAxisScale;
+  if (warnedNames_.insert("axis:" + std::string(axisName)).second) {
+    world_.log().error("input: axis '" + std::string(axisName) + "' is not set up");
+  }
+  return 0;
+}
+
+void Input::ResetInputAxes() {
+  for (KeyAxis& a : keyAxes_) a.value = 0;
+  axesSuppressed_ = true;
+}
+
+const Touch& Input::GetTouch(int index) const {
+  if (index < 0 || index >= touchCount()) {
+    world_.log().error("input: touch index " + std::to_string(index) + " out of range");
+    return noTouch_;
+  }
+  return touches_[static_cast<std::size_t>(index)];
+}
+
+// ---------------------------------------------------------------- virtual axes
+
+std::shared_ptr<VirtualAxis> Input::RegisterVirtualAxis(const std::string& name) {
+  auto it = virtualAxes_.find(name);
+  if (it != virtualAxes_.end()) {
+    world_.log().error("input: there is already a virtual axis named '" + name + "' registered");
+    return it->second;
+  }
+  auto axis = std::make_shared<VirtualAxis>(name);
+  virtualAxes_.emplace(name, axis);
+  return axis;
+}
+
+bool Input::UnRegisterVirtualAxis(const std::string& name) { return virtualAxes_.erase(name) > 0; }
+
+bool Input::VirtualAxisExists(const std::string& name) const { return virtualAxes_.count(name) > 0; }
+
+std::shared_ptr<VirtualAxis> Input::FindVirtualAxis(const std::string& name) const {
+  auto it = virtualAxes_.find(name);
+  return it == virtualAxes_.end() ? nullptr : it->second;
+}
+
+float Input::GetVirtualAxis(const std::string& name) const {
+  auto it = virtualAxes_.find(name);
+  return it == virtualAxes_.end() ? 0.0f : it->second->GetValue();
+}
+
+bool Input::SetVirtualAxis(const std::string& name, float value) {
+  auto it = virtualAxes_.find(name);
+  if (it == virtualAxes_.end()) return false;
+  it->second->Update(value);
+  return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,204 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/WorldService.h"
+#include "engine/input/InputTouch.h"
+#include "engine/input/VirtualAxis.h"
+
+namespace engine {
+
+class World;
+
+enum class CursorLockMode { None, Locked, Confined };
+
+// The input state of one frame. The windowed app translates SDL events into
+// the inject* calls and the headless automation makes the same calls, so a
+// behaviour cannot tell the two apart. Injected events wait in a queue and
+// become the state at the next frame start (FrameStage::FrameStart, before
+// anything else of the frame runs).
+//
+// Roll-over rules:
+// - "Down" and "up" flags of keys and mouse buttons last exactly one frame.
+// - A key, button or finger changes state at most once per frame: a press
+//   and release injected between two frames show as down in one frame and
+//   up in the next, so even the shortest tap is seen.
+// - Touches go Began -> Stationary/Moved -> Ended/Canceled; an ended or
+//   cancelled touch is still listed in its last frame and gone in the next.
+//
+// Keys are named as SDL names them (SDL_GetKeyName), compared without regard
+// to case: "A".."Z", "0".."9", "F1".."F12", "Escape", "Return", "Tab",
+// "Backspace", "Space", "Delete", "Insert", "Home", "End", "PageUp",
+// "PageDown", "Up", "Down", "Left", "Right", "Left Shift", "Right Shift",
+// "Left Ctrl", "Right Ctrl", "Left Alt", "Right Alt", "Left GUI",
+// "Right GUI", "CapsLock", "Keypad 0".."Keypad 9", "Keypad Enter",
+// "AC Back" (the Android back key; the app reports it as "Escape" too, as
+// the game treats both alike), and the punctuation keys by their character
+// ("-", "=", "[", "]", ";", "'", ",", ".", "/", "\\", "`"). Other names work
+// but log a warning once, as they are most likely typing mistakes.
+//
+// Coordinates are screen pixels, origin at the bottom-left, y up, so an
+// upward drag has a positive y delta (windowToScreen converts SDL's
+// top-left pixels). Mouse buttons: 0 left, 1 right, 2 middle.
+//
+// Axes by name:
+// - "Horizontal" (D/Right positive, A/Left negative) and "Vertical"
+//   (W/Up positive, S/Down negative), smoothed like a classic input manager:
+//   the value moves towards the keys' target at keyAxisSensitivity per
+//   second, back to 0 at keyAxisGravity per second, and snaps to 0 when the
+//   direction reverses. GetAxisRaw gives -1, 0 or 1. Smoothing runs on
+//   unscaled time so a paused game does not freeze a held key's ramp.
+//   Smoothing was kept because the walker and footstep timing were tuned
+//   against a ramped keyboard axis; the stick writes its own virtual axes.
+// - "Mouse X", "Mouse Y": this frame's mouse delta in pixels x mouseAxisScale.
+// - "Mouse ScrollWheel": vertical scroll x mouseAxisScale.
+class Input : public WorldService {
+ public:
+  explicit Input(World& world);
+  ~Input() override;
+
+  void tick(FrameStage stage) override;
+  /// Runs before every other FrameStart service, so the frame sees one state.
+  int order() const override { return -1000; }
+
+  // ---- Feeding: app or automation, between frames.
+  void injectKeyDown(std::string_view keyName);
+  void injectKeyUp(std::string_view keyName);
+  void injectMouseButton(int button, bool down);
+  void injectMousePosition(Vec2 screenPoint);
+  /// Relative motion (also while the cursor is locked and the pointer does not move). [Units: px]
+  void injectMouseDelta(Vec2 pixels);
+  void injectMouseScroll(Vec2 ticks);
+  void injectTouchBegan(int fingerId, Vec2 screenPoint);
+  void injectTouchMoved(int fingerId, Vec2 screenPoint);
+  void injectTouchEnded(int fingerId, Vec2 screenPoint);
+  void injectTouchCanceled(int fingerId);
+  /// Typed text (SDL_TEXTINPUT), UTF-8, printable characters only.
+  void injectText(std::string_view utf8);
+  /// Focus lost: every held key and button goes up, every touch is cancelled.
+  void releaseAll();
+
+  void setScreenSize(int width, int height);
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  Vec2 screenSize() const { return Vec2(screenWidth_, screenHeight_); }
+  /// From window pixels (origin top-left, y down) to screen coordinates.
+  Vec2 windowToScreen(Vec2 windowPixel) const;
+
+  // ---- Reading: behaviours.
+  bool GetKey(std::string_view keyName) const;
+  bool GetKeyDown(std::string_view keyName) const;
+  bool GetKeyUp(std::string_view keyName) const;
+  bool anyKey() const { return !heldKeys_.empty(); }
+  bool anyKeyDown() const { return !downKeys_.empty(); }
+  bool GetMouseButton(int button) const;
+  bool GetMouseButtonDown(int button) const;
+  bool GetMouseButtonUp(int button) const;
+  Vec2 mousePosition() const { return mousePosition_; }
+  Vec2 mouseDelta() const { return mouseDelta_; }
+  Vec2 mouseScrollDelta() const { return mouseScroll_; }
+  float GetAxis(std::string_view axisName) const;
+  float GetAxisRaw(std::string_view axisName) const;
+  /// Zeroes the smoothed axes; every axis reads 0 for the rest of this frame.
+  /// Keys keep their state: dropping a press here would lose a button edge.
+  void ResetInputAxes();
+
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  /// An out-of-range index logs an error and gives a touch with finger id -1.
+  const Touch& GetTouch(int index) const;
+  const std::vector<Touch>& touches() const { return touches_; }
+
+  /// Text typed since the previous frame.
+  const std::string& inputString() const { return inputString_; }
+  /// Set while a text field has focus; the app starts SDL text input (and the phone keyboard).
+  bool textInputActive() const { return textInputActive_; }
+  void setTextInputActive(bool active) { textInputActive_ = active; }
+
+  // ---- Cursor, applied by the app.
+  CursorLockMode cursorLockState() const { return cursorLock_; }
+  void setCursorLockState(CursorLockMode mode) { cursorLock_ = mode; }
+  bool cursorVisible() const { return cursorVisible_; }
+  void setCursorVisible(bool visible) { cursorVisible_ = visible; }
+
+  // ---- Virtual axes that screen controls write.
+  /// Registers a new axis; a name already registered logs an error and gives the existing axis.
+  std::shared_ptr<VirtualAxis> RegisterVirtualAxis(const std::string& name);
+  /// False when no axis of that name was registered.
+  bool UnRegisterVirtualAxis(const std::string& name);
+  bool VirtualAxisExists(const std::string& name) const;
+  std::shared_ptr<VirtualAxis> FindVirtualAxis(const std::string& name) const;
+  /// 0 for an unregistered axis.
+  float GetVirtualAxis(const std::string& name) const;
+  /// False (and nothing written) for an unregistered axis.
+  bool SetVirtualAxis(const std::string& name, float value);
+
+  // ---- Tuning.
+  /// Pixels to "Mouse X"/"Mouse Y" units. [Limits: > 0]
+  float mouseAxisScale = 0.1f;
+  /// Ramp of the key axes towards a pressed direction. [Units: 1/s] [Limits: > 0]
+  float keyAxisSensitivity = 3.0f;
+  /// Return of the key axes to rest. [Units: 1/s] [Limits: > 0]
+  float keyAxisGravity = 3.0f;
+
+  static bool IsKnownKeyName(std::string_view keyName);
+
+ private:
+  enum class EventKind { KeyDown, KeyUp, MouseDown, MouseUp, TouchBegan, TouchMoved, TouchEnded, TouchCanceled };
+  struct Event {
+    EventKind kind;
+    std::string key;  // lower-case key name
+    int id = 0;       // mouse button or finger
+    Vec2 position{0, 0};
+  };
+  struct KeyAxis {
+    std::string name;
+    std::vector<std::string> positive, negative;
+    float value = 0;
+  };
+
+  void rollOver();
+  void applyKeyEvents(std::vector<Event>& keep);
+  void updateKeyAxes(float dt);
+  float keyAxisTarget(const KeyAxis& axis) const;
+  const KeyAxis* findKeyAxis(std::string_view name) const;
+  std::string normaliseKey(std::string_view name);
+  Touch* findTouch(int fingerId);
+
+  World& world_;
+  int screenWidth_ = 1280;
+  int screenHeight_ = 720;
+
+  std::vector<Event> pending_;
+  Vec2 pendingMousePosition_{0, 0};
+  Vec2 pendingMouseDelta_{0, 0};
+  Vec2 pendingScroll_{0, 0};
+  std::string pendingText_;
+
+  std::set<std::string> heldKeys_, downKeys_, upKeys_;
+  bool mouseHeld_[3] = {false, false, false};
+  bool mouseDown_[3] = {false, false, false};
+  bool mouseUp_[3] = {false, false, false};
+  Vec2 mousePosition_{0, 0};
+  Vec2 mouseDelta_{0, 0};
+  Vec2 mouseScroll_{0, 0};
+  std::vector<Touch> touches_;
+  Touch noTouch_;
+  std::string inputString_;
+  bool textInputActive_ = false;
+  std::vector<KeyAxis> keyAxes_;
+  bool axesSuppressed_ = false;
+  mutable std::set<std::string, std::less<>> warnedNames_;
+
+  CursorLockMode cursorLock_ = CursorLockMode::None;
+  bool cursorVisible_ = true;
+
+  std::map<std::string, std::shared_ptr<VirtualAxis>, std::less<>> virtualAxes_;
+};
+
+}  // namespace engine
