@@ -29,7 +29,7 @@ void NavAgent::setMover(std::unique_ptr<NavMover> mover) {
   if (mover) mover_ = std::move(mover);
 }
 
-Vec3 NavAgent::feetPosition() const { return transform().position() + feetOffset; }
+Vec3 NavAgent::feetPosition() const { return mover_->feet(*this); }
 
 void NavAgent::SetDestination(const Vec3& destination) {
   destination_ = destination;

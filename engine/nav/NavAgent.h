@@ -45,8 +45,9 @@ class NavAgent : public Component {
   float rotationSpeed = 360.0f;
   /// Vertical acceleration while airborne. [Units: m/s^2]
   float gravity = -9.81f;
-  /// From the transform's position to the feet, in world axes; paths start
-  /// and distances are measured at the feet. [Units: m]
+  /// Added to where the mover puts the feet (the transform's position, or the
+  /// bottom of the character controller), in world axes; paths start and
+  /// distances are measured at the feet. [Units: m]
   Vec3 feetOffset{0.0f};
 
   void SetDestination(const Vec3& destination);

@@ -17,6 +17,9 @@ class NavMover {
   virtual void Move(NavAgent& agent, const Vec3& displacement) = 0;
   /// Whether the body stood on the ground after the last Move.
   virtual bool grounded() const = 0;
+  /// Where the body's feet are: by default the transform's position plus the
+  /// agent's feet offset. [Units: m]
+  virtual Vec3 feet(const NavAgent& agent) const;
 };
 
 }  // namespace engine
