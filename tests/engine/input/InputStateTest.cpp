@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@ struct EdgeCase {
   const char* name;
   std::vector<EdgeFrame> frames;
 };
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.name; }
 
 const EdgeCase kEdgeCases[] = {
     {"PressHoldRelease", {{"d", 1, 1, 0}, {"", 0, 1, 0}, {"", 0, 1, 0}, {"u", 0, 0, 1}, {"", 0, 0, 0}}},
@@ -149,6 +151,7 @@ struct TouchCase {
   const char* name;
   std::vector<TouchFrame> frames;
 };
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
 
 const TouchCase kTouchCases[] = {
     {"FullLife",

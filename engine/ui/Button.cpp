@@ -1,0 +1,10 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::Press() {
+  if (!IsInteractable()) return;
+  onClick.Invoke();
+}
+
+}  // namespace engine

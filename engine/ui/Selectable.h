@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+#include "engine/ui/PointerHandler.h"
+
+namespace engine {
+
+class Graphic;
+
+// Base of the widgets a pointer operates. A widget that is not interactable
+// (itself, or through a canvas group) still stops pointers but does nothing.
+// Its target graphic is tinted at once on every state change (no cross-fade:
+// the tint is a look, and a look that lags needs time that tests would wait for).
+class Selectable : public Component, public PointerHandler {
+ public:
+  enum class Transition { None, ColorTint };
+
+  const char* typeName() const override { return "Selectable"; }
+  void Awake() override;
+  void OnDisable() override;
+  void Update() override { refreshTint(); }
+
+  bool interactable = true;
+  Transition transition = Transition::ColorTint;
+  /// Defaults to the graphic on the same object.
+  Ref<Graphic> targetGraphic;
+  Vec4 normalColor{1, 1, 1, 1};
+  Vec4 pressedColor{0.784f, 0.784f, 0.784f, 1};
+  Vec4 disabledColor{0.784f, 0.784f, 0.784f, 0.502f};
+  /// [Limits: >= 1]
+  float colorMultiplier = 1;
+
+  /// Active, enabled, interactable and allowed by every canvas group above.
+  bool IsInteractable() const;
+  bool isPressed() const { return pressed_; }
+
+  unsigned handledPointerEvents() const override { return kDown | kUp; }
+  void OnPointerDown(PointerEventData& eventData) override;
+  void OnPointerUp(PointerEventData& eventData) override;
+
+  /// The event system selected or deselected this object.
+  virtual void OnSelect() {}
+  virtual void OnDeselect() {}
+
+ protected:
+  void refreshTint();
+
+ private:
+  bool pressed_ = false;
+};
+
+}  // namespace engine
