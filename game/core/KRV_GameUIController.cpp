@@ -1,0 +1,303 @@
+#include "game/core/KRV_GameUIController.h"
+
+#include "engine/core/EventStream.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Localization.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/core/KRV_AdManager.h"
+#include "game/core/KRV_AnalyticsService.h"
+#include "game/core/KRV_AudioManager.h"
+#include "game/core/KRV_ProgressManager.h"
+
+namespace game {
+
+KRV_GameUIController* KRV_GameUIController::instance = nullptr;
+
+namespace {
+
+const char* const kIntroScene = "KRV_Intro";
+const char* const kSchoolScene = "KRV_School Scene";
+
+// Timings of the day cycle. [Units: s]
+constexpr float kFirstDayDelay = 1.0f;
+constexpr float kDayTextFadeIn = 5.0f;
+constexpr float kDayPanelFadeOutDelay = 3.0f;
+constexpr float kDayPanelFadeOut = 0.5f;
+constexpr float kDayPanelPassTouches = 2.5f;
+constexpr float kDayTextFadeOutDelay = 4.5f;
+constexpr float kDayTextFadeOut = 1.0f;
+constexpr float kNextDayDelay = 3.0f;
+constexpr float kPanelFadeIn = 0.5f;
+constexpr float kReviveFadeIn = 1.0f;
+constexpr float kIntroCoverFadeIn = 1.0f;
+constexpr float kIntroToSchool = 2.0f;
+constexpr float kBlackScreenFadeIn = 0.5f;
+constexpr float kBlackScreenHold = 4.0f;
+constexpr float kBlackScreenFadeOut = 0.5f;
+constexpr float kGameOverStagingToPanel = 6.0f;
+constexpr float kEndPanelFadeIn = 1.0f;
+constexpr float kBloodFadeIn = 0.3f;
+
+engine::Image* imageOf(engine::GameObject& object) { return object.GetComponent<engine::Image>(); }
+
+void playSound(const char* name) {
+  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
+}
+
+}  // namespace
+
+void KRV_GameUIController::Awake() { instance = this; }
+
+void KRV_GameUIController::OnDestroy() {
+  if (instance == this) instance = nullptr;
+}
+
+bool KRV_GameUIController::inIntro() const { return world().activeScene().name == kIntroScene; }
+
+int KRV_GameUIController::currentDay() const {
+  return KRV_ProgressManager::instance ? KRV_ProgressManager::instance->day : 1;
+}
+
+void KRV_GameUIController::Start() {
+  if (inIntro()) {
+    startPlayer();
+    return;
+  }
+  if (newDayPanel) {
+    newDayPanel->SetActive(true);
+    if (engine::Image* image = imageOf(*newDayPanel)) image->raycastTarget = true;
+  }
+  if (txt) txt->text.clear();
+  Invoke("ShowDayText", kFirstDayDelay, [this] { ShowDayText(); });
+
+  const float sensitivity =
+      world().service<engine::Application>().store().getFloat("sensivityFactor", kDefaultSensitivity);
+  if (slider) slider->setValue(sensitivity);
+  passSensitivityToLook(sensitivity);
+}
+
+void KRV_GameUIController::showBlockingPanel(engine::GameObject& panel, float fadeSeconds) {
+  panel.SetActive(true);
+  if (engine::Image* image = imageOf(panel)) {
+    image->raycastTarget = true;
+    engine::Tweens::Fade(*image, 1.0f, fadeSeconds);
+  }
+}
+
+void KRV_GameUIController::ShowDayText() {
+  if (inIntro()) return;
+  KRV_AnalyticsService::Send(world(), "on_died");
+  startPlayer();
+
+  const int day = currentDay();
+  auto& localization = world().service<engine::Application>().localization();
+  const std::string text = day < KRV_ProgressManager::kLastDay ? localization.translate("day") + " " + std::to_string(day)
+                                                               : localization.translate("last_day");
+  if (txt) {
+    txt->text = text;
+    engine::Tweens::Fade(*txt, 1.0f, kDayTextFadeIn);
+  }
+  playSound("day");
+  if (newDayPanel) {
+    if (engine::Image* image = imageOf(*newDayPanel)) {
+      engine::Tweens::Fade(*image, 0.0f, kDayPanelFadeOut).SetDelay(kDayPanelFadeOutDelay);
+    }
+  }
+  Invoke("DisableRayCast", kDayPanelPassTouches, [this] { DisableRayCast(); });
+  if (txt) {
+    engine::Tweens::Fade(*txt, 0.0f, kDayTextFadeOut).SetDelay(kDayTextFadeOutDelay).OnComplete([this] {
+      FinishHidingDayPanel();
+    });
+  } else {
+    Invoke("FinishHidingDayPanel", kDayTextFadeOutDelay + kDayTextFadeOut, [this] { FinishHidingDayPanel(); });
+  }
+  resetGrell();
+  engine::EventStream::Emit(world(), "day", {{"day", day}, {"text", text}});
+}
+
+void KRV_GameUIController::ShowNewDayPanel() {
+  if (inIntro()) {
+    if (blackimage) {
+      blackimage->SetActive(true);
+      resetStick();
+      if (engine::Image* image = imageOf(*blackimage)) engine::Tweens::Fade(*image, 1.0f, kIntroCoverFadeIn);
+    } else {
+      resetStick();
+    }
+    Invoke("WaitToScene", kIntroToSchool, [this] { WaitToScene(); });
+    return;
+  }
+  if (txt) txt->text.clear();
+  resetStick();
+
+  KRV_ProgressManager* progress = KRV_ProgressManager::instance;
+  if (currentDay() >= KRV_ProgressManager::kLastDay) {
+    if (Watchad) {
+      loseRun();
+      if (blackScreen) {
+        blackScreen->SetActive(true);
+        if (engine::Image* image = imageOf(*blackScreen)) {
+          engine::Tweens::Fade(*image, 1.0f, kBlackScreenFadeIn).OnComplete([this] { ContinueToGameOver(); });
+          return;
+        }
+      }
+      Invoke("ContinueToGameOver", kBlackScreenFadeIn, [this] { ContinueToGameOver(); });
+    } else if (Watchadpanel) {
+      showBlockingPanel(*Watchadpanel, kPanelFadeIn);
+    }
+    return;
+  }
+  if (progress) progress->day += 1;
+  if (newDayPanel) showBlockingPanel(*newDayPanel, kPanelFadeIn);
+  Invoke("ShowDayText", kNextDayDelay, [this] { ShowDayText(); });
+}
+
+void KRV_GameUIController::ShowRevivePanel() {
+  if (RevivePanel) showBlockingPanel(*RevivePanel, kReviveFadeIn);
+}
+
+void KRV_GameUIController::ReviveWatchAd() {
+  if (Mavo::KRV_AdManager::instance) Mavo::KRV_AdManager::instance->ShowRewardAd("Revive");
+}
+
+void KRV_GameUIController::ReviveFunction() {
+  markRevive();
+  startPlayer();
+  resetGrell();
+  if (RevivePanel) RevivePanel->SetActive(false);
+}
+
+void KRV_GameUIController::Revivelost() {
+  ShowNewDayPanel();
+  if (RevivePanel) RevivePanel->SetActive(false);
+}
+
+void KRV_GameUIController::WatchAdToGetOneMoreDay() {
+  if (Mavo::KRV_AdManager::instance) Mavo::KRV_AdManager::instance->ShowRewardAd("ExtraDay");
+}
+
+void KRV_GameUIController::AdToGetNewDayFunction() {
+  if (Watchadpanel) Watchadpanel->SetActive(false);
+  if (newDayPanel) showBlockingPanel(*newDayPanel, kPanelFadeIn);
+  Invoke("ShowDayText", kNextDayDelay, [this] { ShowDayText(); });
+  Watchad = true;
+}
+
+void KRV_GameUIController::loseRun() {
+  engine::KeyValueStore& store = world().service<engine::Application>().store();
+  store.setInt("gameover", store.getInt("gameover", 0) + 1);
+  engine::EventStream::Emit(world(), "run", {{"outcome", "lost"}, {"day", currentDay()}});
+}
+
+void KRV_GameUIController::GameOver() {
+  if (Watchadpanel) Watchadpanel->SetActive(false);
+  loseRun();
+  if (blackScreen) {
+    blackScreen->SetActive(true);
+    if (engine::Image* image = imageOf(*blackScreen)) {
+      engine::Tweens::Fade(*image, 1.0f, kBlackScreenFadeIn).OnComplete([this] { ContinueToGameOver(); });
+      return;
+    }
+  }
+  Invoke("ContinueToGameOver", kBlackScreenFadeIn, [this] { ContinueToGameOver(); });
+}
+
+void KRV_GameUIController::ContinueToGameOver() {
+  engine::Image* image = blackScreen ? imageOf(*blackScreen) : nullptr;
+  if (image) {
+    engine::Tweens::Fade(*image, 0.0f, kBlackScreenFadeOut).SetDelay(kBlackScreenHold).OnComplete([this] {
+      HideBlackScreen();
+    });
+  } else {
+    Invoke("HideBlackScreen", kBlackScreenHold + kBlackScreenFadeOut, [this] { HideBlackScreen(); });
+  }
+  Invoke("CanStartAnimation", kBlackScreenHold, [this] { CanStartAnimation(); });
+}
+
+void KRV_GameUIController::CanStartAnimation() { stageGameOver(); }
+
+void KRV_GameUIController::HideBlackScreen() {
+  if (blackScreen) blackScreen->SetActive(false);
+}
+
+void KRV_GameUIController::ShowGameOver() {
+  auto& input = world().service<engine::Input>();
+  input.setCursorLockState(engine::CursorLockMode::None);
+  input.setCursorVisible(true);
+  if (!gameOverPanel) return;
+  gameOverPanel->SetActive(true);
+  if (engine::Image* image = imageOf(*gameOverPanel)) engine::Tweens::Fade(*image, 1.0f, kEndPanelFadeIn);
+}
+
+void KRV_GameUIController::ShowGameCompletePanel() {
+  const int day = currentDay();
+  KRV_AnalyticsService::Send(world(), "game_completed", {{"days", day}});
+  engine::EventStream::Emit(world(), "run", {{"outcome", "won"}, {"day", day}});
+  auto& input = world().service<engine::Input>();
+  input.setCursorLockState(engine::CursorLockMode::None);
+  input.setCursorVisible(true);
+  if (!gamecompletePanel) return;
+  gamecompletePanel->SetActive(true);
+  if (engine::Image* image = imageOf(*gamecompletePanel)) {
+    engine::Tweens::Fade(*image, 1.0f, kEndPanelFadeIn).OnComplete([this] { ShowFinishText(); });
+  } else {
+    ShowFinishText();
+  }
+}
+
+void KRV_GameUIController::ShowFinishText() {
+  if (exitTxt) exitTxt->SetActive(true);
+}
+
+void KRV_GameUIController::DisableRayCast() {
+  if (!newDayPanel) return;
+  if (engine::Image* image = imageOf(*newDayPanel)) image->raycastTarget = false;
+}
+
+void KRV_GameUIController::FinishHidingDayPanel() {
+  if (newDayPanel) newDayPanel->SetActive(false);
+}
+
+void KRV_GameUIController::WaitToScene() { world().LoadScene(std::string(kSchoolScene)); }
+
+void KRV_GameUIController::SetBloodInCamera(bool s) {
+  if (!bloodDecals) return;
+  bloodDecals->SetActive(s);
+  if (auto* group = bloodDecals->GetComponent<engine::CanvasGroup>()) {
+    group->setAlpha(0);
+    engine::Tweens::Fade(*group, 1.0f, kBloodFadeIn);
+  }
+}
+
+// ---- Calls into the player and the stalker -----------------------------------
+//
+// The player's controllers (players manager, stick, look controller) and the
+// Grell are not part of this build yet. Until they are, a scene has none of
+// them and these steps are skipped, as they are in any scene without them;
+// game over stages itself without the look controller's scene.
+
+void KRV_GameUIController::startPlayer() {}
+
+void KRV_GameUIController::markRevive() {}
+
+void KRV_GameUIController::resetGrell() {}
+
+void KRV_GameUIController::resetStick() {}
+
+void KRV_GameUIController::passSensitivityToLook(float sensitivity) {}
+
+void KRV_GameUIController::stageGameOver() {
+  world().log().info("Game over: no look controller in this scene, its staging is skipped");
+  playSound("ritual_animation");
+  Invoke("ShowGameOver", kGameOverStagingToPanel, [this] { ShowGameOver(); });
+}
+
+}  // namespace game

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class GameObject;
+class Slider;
+class Text;
+}  // namespace engine
+
+namespace game {
+
+// The in-game user-interface controller of the intro and the school.
+//
+// This header holds the run flow: the five days, the black panels between
+// them, the revive and extra-day offers, game over and game complete
+// (KRV_GameUIController.cpp). The HUD half of the same class (action buttons,
+// keys, hint, sensitivity slider handling) joins it in its own source file
+// and adds its members in the HUD section below.
+class KRV_GameUIController : public engine::Component {
+ public:
+  static KRV_GameUIController* instance;
+
+  const char* typeName() const override { return "KRV_GameUIController"; }
+
+  void Awake() override;
+  void Start() override;
+  void OnDestroy() override;
+
+  // ---- Run flow -----------------------------------------------------------
+
+  /// Default look sensitivity when none is stored.
+  static constexpr float kDefaultSensitivity = 10.0f;
+
+  /// Starts a day: control back to the player, the day text, the panel fading away.
+  void ShowDayText();
+  /// Ends a day: the next one, the extra-day offer or the lost run.
+  void ShowNewDayPanel();
+  void ShowRevivePanel();
+  /// Watch button of the revive offer.
+  void ReviveWatchAd();
+  /// The revive ad has closed: the same day goes on where the player stands.
+  void ReviveFunction();
+  /// Decline button of the revive offer.
+  void Revivelost();
+  /// Watch button of the extra-day offer.
+  void WatchAdToGetOneMoreDay();
+  /// The extra-day ad has closed: day 5 once more.
+  void AdToGetNewDayFunction();
+  /// Decline button of the extra-day offer: the run is lost.
+  void GameOver();
+  void ContinueToGameOver();
+  void CanStartAnimation();
+  void HideBlackScreen();
+  void ShowGameOver();
+  /// The run is won.
+  void ShowGameCompletePanel();
+  void ShowFinishText();
+  void DisableRayCast();
+  void FinishHidingDayPanel();
+  void WaitToScene();
+  void SetBloodInCamera(bool s);
+
+  /// Black panel between days; its image blocks touches while shown.
+  engine::Ref<engine::GameObject> newDayPanel;
+  /// Day text on the new-day panel.
+  engine::Ref<engine::Text> txt;
+  /// Black cover that ends the intro.
+  engine::Ref<engine::GameObject> blackimage;
+  /// Black cover at the start of game over.
+  engine::Ref<engine::GameObject> blackScreen;
+  engine::Ref<engine::GameObject> gameOverPanel;
+  engine::Ref<engine::GameObject> gamecompletePanel;
+  /// Finishing text of the game-complete panel.
+  engine::Ref<engine::GameObject> exitTxt;
+  /// Offer: an ad for a revive.
+  engine::Ref<engine::GameObject> RevivePanel;
+  /// Offer: an ad for one more day.
+  engine::Ref<engine::GameObject> Watchadpanel;
+  /// The extra day has been granted in this run.
+  bool Watchad = false;
+  /// Look-sensitivity slider.
+  engine::Ref<engine::Slider> slider;
+  /// Blood overlay over the camera, with a canvas group.
+  engine::Ref<engine::GameObject> bloodDecals;
+  /// Skip button of the intro.
+  engine::Ref<engine::GameObject> SkipIntro;
+
+  // ---- HUD ------------------------------------------------------------------
+
+ private:
+  bool inIntro() const;
+  int currentDay() const;
+  /// Shows a full-screen panel with its image blocking touches and fades it to opaque.
+  void showBlockingPanel(engine::GameObject& panel, float fadeSeconds);
+  /// The stored "gameover" counter grows and the run is reported lost.
+  void loseRun();
+
+  // Calls into the player and the stalker. Those components are reached
+  // through their instances; where one is absent the call is skipped.
+  void startPlayer();
+  void markRevive();
+  void resetGrell();
+  void resetStick();
+  void passSensitivityToLook(float sensitivity);
+  void stageGameOver();
+};
+
+}  // namespace game
