@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+namespace engine {
+
+class BoxCollider : public Collider {
+ public:
+  const char* typeName() const override { return "BoxCollider"; }
+  ColliderShape shape() const override;
+
+  /// Centre of the box in the object's space. [Units: m]
+  Vec3 center{0, 0, 0};
+  /// Edge lengths before the transform's scale. [Units: m] [Limits: >= 0 per axis; 1 mm is the smallest used]
+  Vec3 size{1, 1, 1};
+};
+
+}  // namespace engine

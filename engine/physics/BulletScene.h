@@ -1,0 +1,268 @@
+#pragma once
+
+// Internal to engine/physics: the Bullet world behind PhysicsWorld and the
+// bookkeeping that ties Bullet objects to components. Nothing outside this
+// folder includes it.
+
+#include <btBulletDynamicsCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
+#include "engine/physics/ColliderShape.h"
+#include "engine/physics/ContactPoint.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace engine {
+class CharacterController;
+class Collider;
+class GameObject;
+class HingeJoint;
+class Rigidbody;
+class Transform;
+class World;
+}  // namespace engine
+
+namespace engine::physics {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+enum class EntryKind : std::uint8_t { Static, Trigger, Body, Controller };
+
+struct ColliderEntry;
+struct BodyEntry;
+
+// Hung on every Bullet collision object as its user pointer; read by the pair
+// filter and the query callbacks.
+struct ObjectInfo {
+  EntryKind kind = EntryKind::Static;
+  ColliderEntry* collider = nullptr;  // standalone objects
+  BodyEntry* body = nullptr;          // rigid bodies (collider is found by child index)
+  std::uint32_t layerBits = 0;        // layers of the colliders it carries
+  std::uint32_t collidesWith = 0;     // layers those colliders make contact with
+  const GameObject* owner = nullptr;  // object of the body or controller it belongs to
+  bool trigger = false;
+  bool movable = false;  // a body (kinematic too), a controller or a trigger riding a body
+  bool dynamic = false;
+};
+
+struct ColliderEntry {
+  Collider* collider = nullptr;
+  CharacterController* controller = nullptr;
+  std::uint64_t serial = 0;
+  std::size_t index = 0;  // in BulletScene::colliders_
+
+  // As applied to Bullet; a difference from the component means a rebuild.
+  ColliderShape shape;
+  Vec3 scale{1, 1, 1};
+  bool trigger = false;
+  int layer = 0;
+  const Transform* parent = nullptr;
+  unsigned long poseVersion = 0;
+  const GameObject* owner = nullptr;
+
+  BodyEntry* body = nullptr;  // the body it is part of (solid) or rides on (trigger)
+  int childIndex = -1;        // in the body's compound, solid children only
+  btTransform localInBody = btTransform::getIdentity();
+  float volume = 0;
+
+  std::unique_ptr<btTriangleMesh> mesh;
+  std::unique_ptr<btCollisionShape> btShape;
+  std::unique_ptr<btCollisionObject> object;  // standalone (static, trigger, controller)
+  std::unique_ptr<btConvexShape> sweepShape;  // controllers: the capsule grown by the skin
+  float sweepRadius = 0;
+  float sweepCylinder = 0;
+  ObjectInfo info;
+};
+
+struct BodyEntry {
+  Rigidbody* rb = nullptr;
+  std::uint64_t serial = 0;
+  std::size_t index = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  std::vector<ColliderEntry*> children;
+  Vec3 comOffset{0, 0, 0};  // centre of mass from the transform's origin, in its rotated frame
+  unsigned long poseVersion = 0;
+  bool inWorld = false;
+
+  float mass = 1;
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool kinematic = false;
+  bool freezeRotation = false;
+  CollisionDetectionMode detection = CollisionDetectionMode::Continuous;
+
+  bool pendingMove = false;
+  btTransform moveTarget = btTransform::getIdentity();
+  Vec3 preStepVelocity{0, 0, 0};
+  ObjectInfo info;
+};
+
+struct JointEntry {
+  HingeJoint* joint = nullptr;
+  std::size_t index = 0;
+  std::unique_ptr<btHingeConstraint> constraint;
+  BodyEntry* a = nullptr;
+  BodyEntry* b = nullptr;
+  const Rigidbody* connected = nullptr;
+  Vec3 anchor{0, 0, 0};
+  Vec3 axis{0, 0, 0};
+  Vec3 connectedAnchor{0, 0, 0};
+  bool useLimits = false;
+  float minLimit = 0;
+  float maxLimit = 0;
+  bool enableCollision = false;
+  bool anchorConfigured = false;
+  bool warned = false;
+};
+
+struct PairKey {
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  bool trigger = false;
+  auto operator<=>(const PairKey&) const = default;
+};
+
+struct StoredContact {
+  Vec3 point;
+  Vec3 normalTowardA;
+  float separation;
+};
+
+class BulletScene {
+ public:
+  explicit BulletScene(World& world);
+  ~BulletScene();
+  BulletScene(const BulletScene&) = delete;
+  BulletScene& operator=(const BulletScene&) = delete;
+
+  // Registration, from the components' OnEnable / OnDisable.
+  void addCollider(Collider& collider);
+  /// `notifyExits` false drops the pairs without calling anybody.
+  void removeCollider(Collider& collider, bool notifyExits = true);
+  void addBody(Rigidbody& rb);
+  void removeBody(Rigidbody& rb);
+  void addJoint(HingeJoint& joint);
+  void removeJoint(HingeJoint& joint);
+
+  /// Applies field changes and moved transforms to Bullet.
+  void prepare();
+  void simulate(float dt);
+
+  bool raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance, std::uint32_t mask,
+               bool hitTriggers);
+  std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                     std::uint32_t mask, bool hitTriggers);
+  bool sphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit, float maxDistance,
+                  std::uint32_t mask, bool hitTriggers);
+
+  CollisionFlags moveController(CharacterController& controller, const Vec3& motion);
+
+  /// The body ready for direct use (settings applied), or null when not in the world.
+  btRigidBody* readyBody(const Rigidbody& rb);
+  BodyEntry* bodyEntry(const Rigidbody& rb) const;
+  Rigidbody* attachedBody(const Collider& collider) const;
+  btHingeConstraint* constraintOf(const HingeJoint& joint) const;
+
+  Vec3 gravity() const { return gravity_; }
+  void setGravity(const Vec3& g);
+  void setLayerCollision(int a, int b, bool collide);
+  bool layersCollide(int a, int b) const;
+
+  int colliderCount() const { return static_cast<int>(colliders_.size()); }
+  int bodyCount() const { return static_cast<int>(bodies_.size()); }
+  int jointCount() const;
+  long stepCount() const { return steps_; }
+
+ private:
+  struct PairState {
+    Ref<Collider> a;
+    Ref<Collider> b;
+    long seenStep = -1;
+    bool entered = false;
+    std::vector<StoredContact> contacts;
+    Vec3 impulse{0, 0, 0};
+    Vec3 relativeVelocity{0, 0, 0};
+    bool asleep = false;
+  };
+  enum class Phase { Enter, Stay, Exit };
+  struct PairEvent {
+    Phase phase;
+    PairKey key;
+    Ref<Collider> a;
+    Ref<Collider> b;
+    std::vector<StoredContact> contacts;
+    Vec3 impulse{0, 0, 0};
+    Vec3 relativeVelocity{0, 0, 0};
+  };
+
+  // Building.
+  void buildCollider(ColliderEntry& e);
+  void detachCollider(ColliderEntry& e);
+  void makeShape(ColliderEntry& e);
+  void rebuildCollider(ColliderEntry& e);
+  void rebuildBody(BodyEntry& b);
+  void configureBody(BodyEntry& b);
+  void addBodyToWorld(BodyEntry& b);
+  void removeBodyFromWorld(BodyEntry& b);
+  void refreshBodyInfo(BodyEntry& b);
+  bool buildJoint(JointEntry& j);
+  void dropJoint(JointEntry& j);
+  void dropJointsOf(const BodyEntry& b);
+  void reattachSubtree(GameObject& root);
+  bool bodySettingsChanged(const BodyEntry& b) const;
+  void applyLayerInfo(ColliderEntry& e);
+
+  // Poses.
+  btTransform colliderWorldPose(const ColliderEntry& e) const;
+  btTransform bodyWorldPose(const BodyEntry& b) const;
+  void placeStandalone(ColliderEntry& e);
+  void syncBodyPose(BodyEntry& b);
+  void wakeAround(const btCollisionObject& object);
+  void writeBack();
+
+  // Contacts.
+  void gatherPairs();
+  void deliver(const PairEvent& event);
+  void deliverSide(const PairEvent& event, bool sideA);
+  void endPairsOf(const ColliderEntry& e);
+
+  // Controller.
+  struct SweepResult;
+  SweepResult sweepController(const ColliderEntry& e, const btVector3& from, const btVector3& to) const;
+  bool probeWalkable(const ColliderEntry& e, const btVector3& point, const btVector3& capsuleCenter,
+                     float cosLimit) const;
+  btVector3 recoverOverlap(ColliderEntry& e, btVector3 position);
+  void placeController(ColliderEntry& e, const btVector3& center);
+
+  World& world_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;
+  std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
+
+  std::vector<std::unique_ptr<ColliderEntry>> colliders_;
+  std::vector<std::unique_ptr<BodyEntry>> bodies_;
+  std::vector<std::unique_ptr<JointEntry>> joints_;
+  std::map<PairKey, PairState> pairs_;
+  std::array<std::uint32_t, 32> layerMasks_;
+  Vec3 gravity_{0, -9.81f, 0};
+  std::uint64_t nextSerial_ = 1;
+  long steps_ = 0;
+  bool writingBack_ = false;
+};
+
+}  // namespace engine::physics

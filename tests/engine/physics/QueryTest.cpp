@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PhysicsFixture.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/MeshCollider.h"
+
+namespace physics_test {
+namespace {
+
+using engine::PhysicsWorld;
+using engine::QueryTriggerInteraction;
+using engine::RaycastHit;
+
+constexpr int kWallLayer = 8;
+constexpr int kTriggerLayer = 9;
+
+// Along +Z from the origin: a trigger volume (layer 9) whose near face is at
+// z = 2.5, then a solid wall (layer 8) whose near face is at z = 4.5, and a
+// box on the ignore-raycast layer off to the side at x = 3.
+class QueryScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    s.trigger("Volume", {0, 0, 3}, {1, 1, 1}, kTriggerLayer);
+    s.box("Wall", {0, 0, 5}, {1, 1, 1}, kWallLayer);
+    s.box("Hidden", {3, 0, 5}, {1, 1, 1}, PhysicsWorld::kIgnoreRaycastLayer);
+  }
+  Scene s;
+};
+
+struct QueryCase {
+  const char* name;
+  bool sphere;
+  float radius;
+  Vec3 origin;
+  std::uint32_t mask;
+  QueryTriggerInteraction triggers;
+  float maxDistance;
+  const char* expected;  // object name, or "" for a miss
+  float expectedDistance;
+  bool onEdge = false;  // box edges are rounded by Bullet's 4 cm margin
+};
+
+class QueryTable : public QueryScene, public ::testing::WithParamInterface<QueryCase> {};
+
+TEST_P(QueryTable, HitsWhatTheMaskAndTriggerOptionAllow) {
+  const QueryCase& c = GetParam();
+  RaycastHit hit;
+  const bool any = c.sphere ? s.physics->SphereCast(c.origin, c.radius, {0, 0, 1}, &hit, c.maxDistance, c.mask, c.triggers)
+                            : s.physics->Raycast(c.origin, {0, 0, 1}, &hit, c.maxDistance, c.mask, c.triggers);
+  if (std::string(c.expected).empty()) {
+    EXPECT_FALSE(any);
+    return;
+  }
+  ASSERT_TRUE(any);
+  ASSERT_NE(hit.collider, nullptr);
+  EXPECT_EQ(hit.gameObject->name(), c.expected);
+  EXPECT_EQ(hit.transform, &hit.gameObject->transform());
+  EXPECT_NEAR(hit.distance, c.expectedDistance, c.onEdge ? 0.03f : 0.01f);
+  if (c.onEdge) return;
+  EXPECT_NEAR(hit.normal.z, -1.0f, 0.01f) << "the near face faces the caster";
+  EXPECT_NEAR(hit.point.z, c.expectedDistance + (c.sphere ? c.radius : 0.0f), 0.01f);
+}
+
+const std::uint32_t kAll = PhysicsWorld::kAllLayers;
+const std::uint32_t kWalls = 1u << kWallLayer;
+const std::uint32_t kDefault = PhysicsWorld::kDefaultRaycastLayers;
+const auto kUseGlobal = QueryTriggerInteraction::UseGlobal;
+const auto kIgnore = QueryTriggerInteraction::Ignore;
+
+INSTANTIATE_TEST_SUITE_P(
+    RaysAndSpheres, QueryTable,
+    ::testing::Values(
+        QueryCase{"RayHitsTriggerByDefault", false, 0, {0, 0, 0}, kAll, kUseGlobal, 100, "Volume", 2.5f},
+        QueryCase{"RayIgnoringTriggersHitsWall", false, 0, {0, 0, 0}, kAll, kIgnore, 100, "Wall", 4.5f},
+        QueryCase{"RayMaskedToWalls", false, 0, {0, 0, 0}, kWalls, kUseGlobal, 100, "Wall", 4.5f},
+        QueryCase{"RayMaskWithNothingMisses", false, 0, {0, 0, 0}, 1u << 10, kUseGlobal, 100, "", 0},
+        QueryCase{"RayTooShortMisses", false, 0, {0, 0, 0}, kAll, kUseGlobal, 2.0f, "", 0},
+        QueryCase{"RayBesideEverythingMisses", false, 0, {0.6f, 0, 0}, kAll, kUseGlobal, 100, "", 0},
+        QueryCase{"DefaultMaskSkipsIgnoreRaycastLayer", false, 0, {3, 0, 0}, kDefault, kUseGlobal, 100, "", 0},
+        QueryCase{"AllLayersSeeIgnoreRaycastLayer", false, 0, {3, 0, 0}, kAll, kUseGlobal, 100, "Hidden", 4.5f},
+        QueryCase{"SphereHitsTriggerByDefault", true, 0.25f, {0, 0, 0}, kAll, kUseGlobal, 100, "Volume", 2.25f},
+        QueryCase{"SphereIgnoringTriggersHitsWall", true, 0.25f, {0, 0, 0}, kAll, kIgnore, 100, "Wall", 4.25f},
+        QueryCase{"SphereReachesWhatARayBesideMisses", true, 0.5f, {0.8f, 0, 0}, kWalls, kUseGlobal, 100, "Wall",
+                  4.1f, true},
+        QueryCase{"SphereMaskWithNothingMisses", true, 0.25f, {0, 0, 0}, 1u << 10, kUseGlobal, 100, "", 0},
+        QueryCase{"SphereTooShortMisses", true, 0.25f, {0, 0, 0}, kAll, kUseGlobal, 2.0f, "", 0}),
+    [](const ::testing::TestParamInfo<QueryCase>& param) { return std::string(param.param.name); });
+
+TEST_F(QueryScene, GlobalSwitchDecidesWhatUseGlobalMeans) {
+  RaycastHit hit;
+  s.physics->queriesHitTriggers = false;
+  ASSERT_TRUE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.gameObject->name(), "Wall");
+  ASSERT_TRUE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}, &hit, 100, kAll, QueryTriggerInteraction::Collide));
+  EXPECT_EQ(hit.gameObject->name(), "Volume");
+}
+
+TEST_F(QueryScene, RaycastAllReportsEachColliderOnceNearestFirst) {
+  s.box("FarWall", {0, 0, 9}, {1, 1, 1}, kWallLayer);
+  const auto hits = s.physics->RaycastAll({0, 0, 0}, {0, 0, 3});
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].gameObject->name(), "Volume");
+  EXPECT_EQ(hits[1].gameObject->name(), "Wall");
+  EXPECT_EQ(hits[2].gameObject->name(), "FarWall");
+  EXPECT_NEAR(hits[2].distance, 8.5f, 0.01f);
+  EXPECT_EQ(s.physics->RaycastAll({0, 0, 0}, {0, 0, 1}, 100, kAll, kIgnore).size(), 2u);
+}
+
+TEST_F(QueryScene, StaticHelperQueriesTheWorldsPhysics) {
+  RaycastHit hit;
+  ASSERT_TRUE(PhysicsWorld::Raycast(s.world, {0, 0, 0}, {0, 0, 1}, &hit, 100, kWalls));
+  EXPECT_EQ(hit.gameObject->name(), "Wall");
+  EXPECT_TRUE(PhysicsWorld::SphereCast(s.world, {0, 0, 0}, 0.2f, {0, 0, 1}, nullptr, 100, kWalls));
+  EXPECT_FALSE(PhysicsWorld::Raycast(s.world, {0, 0, 0}, {0, 0, 0}, &hit)) << "a zero direction hits nothing";
+}
+
+TEST(Query, CastsStartingInsideAColliderDoNotSeeIt) {
+  // The player's camera sits inside its own capsule; the ground probe starts
+  // inside it too. Neither may report the body itself.
+  Scene s;
+  GameObject* body = s.world.CreateObject("Body");
+  auto* capsule = body->AddComponent<engine::CapsuleCollider>();
+  capsule->radius = 0.3f;
+  capsule->height = 1.35f;
+  s.box("Wall", {0, 0, 1.5f}, {2, 2, 0.2f});
+  s.ground(-0.675f);
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics->Raycast({0, 0.6f, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.gameObject->name(), "Wall");
+  ASSERT_TRUE(s.physics->SphereCast({0, 0, 0}, 0.3f, {0, -1, 0}, &hit, 1));
+  EXPECT_EQ(hit.gameObject->name(), "Ground");
+  EXPECT_NEAR(hit.distance, 0.675f - 0.3f, 0.01f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+}
+
+TEST(Query, HitsReportTheBodyAndTheChildColliderThatWasHit) {
+  Scene s;
+  engine::Rigidbody* rb = s.crate("Cart", {0, 0, 4}, 1.0f);
+  rb->isKinematic = true;
+  GameObject* handle = s.world.CreateObject("Handle", &rb->transform());
+  handle->transform().setLocalPosition({0, 2, 0});
+  handle->setLayer(kWallLayer);
+  handle->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics->Raycast({0, 2, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.gameObject->name(), "Handle");
+  EXPECT_EQ(hit.rigidbody, rb);
+  EXPECT_NEAR(hit.distance, 3.9f, 0.01f);
+  ASSERT_TRUE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.gameObject->name(), "Cart");
+  EXPECT_FALSE(s.physics->Raycast({0, 2, 0}, {0, 0, 1}, &hit, 100, 1u << 0)) << "the handle's own layer is tested";
+}
+
+TEST(Query, StaticMeshColliderIsHitOnItsTriangles) {
+  Scene s;
+  GameObject* ramp = s.world.CreateObject("Ramp");
+  auto* mesh = ramp->AddComponent<engine::MeshCollider>();
+  // A 45-degree ramp rising along +Z, two triangles.
+  mesh->SetMesh({{-1, 0, 0}, {1, 0, 0}, {1, 2, 2}, {-1, 2, 2}}, {0, 2, 1, 0, 3, 2});
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics->Raycast({0, 5, 1}, {0, -1, 0}, &hit));
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(std::abs(hit.normal.y), std::sqrt(0.5f), 1e-3f);
+  EXPECT_EQ(hit.rigidbody, nullptr);
+}
+
+TEST(Query, ColliderFollowsItsTransformAndParent) {
+  Scene s;
+  GameObject* door = s.box("Door", {0, 0, 3}, {1, 2, 0.1f});
+  GameObject* knob = s.box("Knob", {0, 0, 0}, {0.1f, 0.1f, 0.1f});
+  knob->transform().setParent(&door->transform(), false);
+  knob->transform().setLocalPosition({0.4f, 0, -0.1f});
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.gameObject->name(), "Knob");
+  // Swing the door open by 90 degrees about its left edge, as a tween would.
+  door->transform().rotateAround({-0.5f, 0, 3}, {0, 1, 0}, 90);
+  EXPECT_FALSE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit, 100));
+  ASSERT_TRUE(s.physics->Raycast({-0.5f, 0, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.gameObject->name(), "Door");
+  EXPECT_NEAR(hit.distance, 2.0f, 0.02f) << "the swung leaf now sticks out toward the caster";
+}
+
+TEST(Query, DisabledOrInactiveCollidersAreNotHit) {
+  Scene s;
+  GameObject* wall = s.box("Wall", {0, 0, 3}, {1, 1, 1});
+  EXPECT_TRUE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}));
+  wall->GetComponent<engine::BoxCollider>()->setEnabled(false);
+  EXPECT_FALSE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}));
+  wall->GetComponent<engine::BoxCollider>()->setEnabled(true);
+  EXPECT_TRUE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}));
+  wall->SetActive(false);
+  EXPECT_FALSE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}));
+  EXPECT_EQ(s.physics->colliderCount(), 0);
+}
+
+}  // namespace
+}  // namespace physics_test
