@@ -49,6 +49,10 @@ class Application : public WorldService {
 
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalArea;
 
+  /// The scene named on the command line; the game's boot flow goes there
+  /// instead of the start menu. Empty in a normal start.
+  std::string launchScene;
+
   /// Asks the host to end the process with this code at the end of the frame.
   void quit(int code = 0);
   bool quitRequested() const { return quitRequested_; }

@@ -1,0 +1,477 @@
+#include "app/GameHost.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "app/ComponentCatalog.h"
+#include "app/EventLogWriter.h"
+#include "app/ScriptRunner.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/AutomationAvatar.h"
+#include "engine/core/EventStream.h"
+#include "engine/input/Input.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/platform/Localization.h"
+#include "engine/render/FrameLimiter.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneLibrary.h"
+#include "engine/ui/EventSystem.h"
+
+#ifndef GRELL_CONTENT_DIR
+#define GRELL_CONTENT_DIR "content"
+#endif
+
+namespace app {
+
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+
+std::string contentDirectory() {
+  if (const char* env = std::getenv("GRELL_CONTENT_DIR")) return env;
+  return GRELL_CONTENT_DIR;
+}
+
+}  // namespace
+
+GameHost::GameHost(LaunchOptions options) : options_(std::move(options)) {}
+
+GameHost::~GameHost() {
+  script_.reset();
+  events_.reset();
+}
+
+bool GameHost::setUp(std::string& error) {
+  world_.log().setEchoToStderr(true);
+  world_.log().setMinimumEchoLevel(options_.headless ? engine::LogLevel::Warning : engine::LogLevel::Info);
+  if (!options_.eventsPath.empty()) {
+    std::FILE* out = options_.eventsPath == "-" ? stdout : std::fopen(options_.eventsPath.c_str(), "w");
+    if (!out) {
+      error = "cannot write the event log to '" + options_.eventsPath + "'";
+      return false;
+    }
+    events_ = std::make_unique<EventLogWriter>(world_, out, options_.eventsPath != "-");
+  }
+  world_.random().setSeed(options_.seed.value_or(1));
+
+  // Settings first: the store and the tables are read by the first scene.
+  auto& application = world_.service<engine::Application>();
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  application.openStore(engine::resolveDataDirectory(options_.dataDir, xdg ? xdg : "", home ? home : ""));
+  const std::string content = contentDirectory();
+  if (!application.loadLocalization(content + "/localisation")) {
+    world_.log().warning("no localisation tables in '" + content + "/localisation'; texts show their keys");
+  }
+  // As the menus would set them.
+  if (options_.difficulty) application.store().setInt("diff", *options_.difficulty);
+  if (options_.language) {
+    const auto& languages = application.localization().languages();
+    if (std::find(languages.begin(), languages.end(), *options_.language) == languages.end()) {
+      error = "unknown language '" + *options_.language + "'";
+      return false;
+    }
+    application.store().setString("lang", *options_.language);
+  }
+
+  auto& input = world_.service<engine::Input>();
+  input.setScreenSize(options_.width, options_.height);
+  world_.service<engine::EventSystem>();
+
+  auto& audio = world_.service<engine::AudioSystem>();
+  audio.open(options_.headless || options_.offscreen ? engine::AudioBackendChoice::Silent
+                                                     : engine::AudioBackendChoice::Device);
+  if (audio.loadClips(engine::AudioSystem::defaultSoundsFolder()) == 0) {
+    world_.log().warning("no sounds found in '" + engine::AudioSystem::defaultSoundsFolder() + "'");
+  }
+
+  registry_ = std::make_unique<engine::ComponentRegistry>();
+  registerAllComponents(*registry_);
+  scenes_ = std::make_unique<engine::SceneLibrary>(*registry_, engine::SceneLibrary::contentFolders(content));
+  std::string indexError;
+  if (!scenes_->loadIndex(&indexError)) {
+    error = "cannot read the scene table: " + indexError;
+    return false;
+  }
+  scenes_->install(world_);
+  world_.AddSceneLoadedListener([this](const engine::SceneInfo& scene) {
+    engine::EventStream::Emit(world_, "scene_loaded", {{"index", scene.index}, {"name", scene.name}});
+  });
+
+  if (!options_.scriptPath.empty()) {
+    script_ = std::make_unique<ScriptRunner>(*this);
+    std::string scriptError;
+    bool ok;
+    if (options_.scriptPath == "-") {
+      ok = script_->load(std::cin, scriptError);
+    } else {
+      std::ifstream in(options_.scriptPath);
+      if (!in) {
+        error = "cannot read the script '" + options_.scriptPath + "'";
+        return false;
+      }
+      ok = script_->load(in, scriptError);
+    }
+    if (!ok) {
+      error = scriptError;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool GameHost::openWindow(std::string& error) {
+  engine::WindowOptions w;
+  w.width = options_.width;
+  w.height = options_.height;
+  w.fullscreen = options_.fullscreen;
+  w.offscreen = options_.offscreen;
+  w.vsync = !options_.offscreen;
+  window_ = std::make_unique<engine::Window>();
+  if (!window_->open(w, error)) {
+    window_.reset();
+    return false;
+  }
+  renderer_ = std::make_unique<engine::Renderer>(*window_);
+  if (!renderer_->initialize(error)) {
+    renderer_.reset();
+    window_.reset();
+    return false;
+  }
+  limiter_ = std::make_unique<engine::FrameLimiter>();
+  return true;
+}
+
+int GameHost::run() {
+  std::string error;
+  // The window first: without a display nothing else is worth starting.
+  if (!options_.headless && !openWindow(error)) {
+    std::fprintf(stderr,
+                 "grell: cannot open a window: %s\n"
+                 "Run with --headless (no window) or --offscreen (SDL_VIDEODRIVER=offscreen) on a machine "
+                 "without a display.\n",
+                 error.c_str());
+    return 2;
+  }
+  if (!setUp(error)) {
+    world_.log().error(error);
+    return 1;
+  }
+  if (window_) {
+    const auto size = window_->size();
+    world_.service<engine::Input>().setScreenSize(size.x, size.y);
+  }
+
+  // Always the boot scene first: it holds the persistent managers every scene
+  // relies on. A scene asked for on the command line is loaded right after it;
+  // the game's boot flow sees Application::launchScene and stays there.
+  auto& application = world_.service<engine::Application>();
+  if (world_.buildTable().empty()) {
+    world_.log().error("the scene table is empty");
+    return 1;
+  }
+  const std::string boot = world_.buildTable().front();
+  std::string target;
+  if (!options_.scene.empty()) {
+    const bool numeric = options_.scene.find_first_not_of("0123456789") == std::string::npos;
+    if (numeric) {
+      const int index = std::atoi(options_.scene.c_str());
+      if (index >= 0 && index < static_cast<int>(world_.buildTable().size())) {
+        target = world_.buildTable()[static_cast<std::size_t>(index)];
+      }
+    } else if (scenes_->sceneFile(options_.scene)) {
+      target = options_.scene;
+    }
+    if (target.empty()) {
+      world_.log().error("unknown scene '" + options_.scene + "'");
+      return 1;
+    }
+    if (target != boot) application.launchScene = target;
+  }
+  if (!world_.LoadSceneNow(boot, &error)) {
+    world_.log().error("scene '" + boot + "' failed to load: " + error);
+    return 1;
+  }
+  if (!application.launchScene.empty() && !world_.LoadSceneNow(application.launchScene, &error)) {
+    world_.log().error("scene '" + application.launchScene + "' failed to load: " + error);
+    return 1;
+  }
+
+  const bool fixedFrames = options_.headless || options_.offscreen;
+  while (!shouldQuit()) {
+    if (window_ && !pumpWindowEvents()) break;
+    if (script_) script_->update();
+    if (shouldQuit()) break;
+    float dt = kFixedFrame;
+    if (!fixedFrames) {
+      limiter_->setTargetFrameRate(world_.time().targetFrameRate() > 0 ? world_.time().targetFrameRate() : 60);
+      dt = static_cast<float>(limiter_->waitForNextFrame());
+    }
+    frame(dt);
+    if (application.quitRequested() && quitCode_ < 0) quitCode_ = application.quitCode();
+    if (options_.quitAfter && world_.time().time() + 1e-9 >= *options_.quitAfter && quitCode_ < 0) quitCode_ = 0;
+    if (script_ && script_->finished() && !script_->failed() && !options_.quitAfter && quitCode_ < 0 && !window_) {
+      // A headless run with a script and no other end stops when the script is done.
+      quitCode_ = 0;
+    }
+  }
+  if (!options_.screenshotPath.empty() && renderer_) {
+    if (!renderer_->saveScreenshot(options_.screenshotPath, &error)) {
+      world_.log().error("screenshot failed: " + error);
+      if (quitCode_ == 0) quitCode_ = 1;
+    }
+  }
+  const int code = quitCode_ < 0 ? 0 : quitCode_;
+  engine::EventStream::Emit(world_, "quit", {{"code", code}});
+  return code;
+}
+
+void GameHost::frame(float dt) {
+  world_.step(dt);
+  if (renderer_) {
+    renderer_->render(world_);
+    window_->swap();
+  }
+  applyCursor();
+}
+
+bool GameHost::shouldQuit() const { return quitCode_ >= 0; }
+
+void GameHost::applyCursor() {
+  if (!window_ || options_.offscreen) return;
+  auto& input = world_.service<engine::Input>();
+  const bool locked = input.cursorLockState() == engine::CursorLockMode::Locked;
+  if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != locked) SDL_SetRelativeMouseMode(locked ? SDL_TRUE : SDL_FALSE);
+  SDL_ShowCursor(input.cursorVisible() && !locked ? SDL_ENABLE : SDL_DISABLE);
+  if (input.textInputActive() != (SDL_IsTextInputActive() == SDL_TRUE)) {
+    if (input.textInputActive()) {
+      SDL_StartTextInput();
+    } else {
+      SDL_StopTextInput();
+    }
+  }
+}
+
+bool GameHost::pumpWindowEvents() {
+  auto& input = world_.service<engine::Input>();
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (window_->handleEvent(e)) {
+      if (window_->closeRequested()) {
+        quitCode_ = 0;
+        return false;
+      }
+      const auto size = window_->size();
+      input.setScreenSize(size.x, size.y);
+      continue;
+    }
+    switch (e.type) {
+      case SDL_QUIT: quitCode_ = 0; return false;
+      case SDL_KEYDOWN:
+        if (e.key.repeat) break;
+        if (e.key.keysym.sym == SDLK_F11) {
+          window_->toggleFullscreen();
+          break;
+        }
+        if (e.key.keysym.sym == SDLK_AC_BACK) input.injectKeyDown("Escape");
+        input.injectKeyDown(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      case SDL_KEYUP:
+        if (e.key.keysym.sym == SDLK_AC_BACK) input.injectKeyUp("Escape");
+        input.injectKeyUp(SDL_GetKeyName(e.key.keysym.sym));
+        break;
+      case SDL_TEXTINPUT: input.injectText(e.text.text); break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        input.injectMousePosition(input.windowToScreen({static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)}));
+        // Window y grows downward; the game's y grows upward.
+        input.injectMouseDelta({static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)});
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        const int button = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1 : 2;
+        input.injectMousePosition(input.windowToScreen({static_cast<float>(e.button.x), static_cast<float>(e.button.y)}));
+        input.injectMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL: input.injectMouseScroll({static_cast<float>(e.wheel.x), static_cast<float>(e.wheel.y)}); break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        const auto size = window_->size();
+        const engine::Vec2 p = input.windowToScreen({e.tfinger.x * size.x, e.tfinger.y * size.y});
+        const int id = static_cast<int>(e.tfinger.fingerId);
+        if (e.type == SDL_FINGERDOWN) input.injectTouchBegan(id, p);
+        if (e.type == SDL_FINGERMOTION) input.injectTouchMoved(id, p);
+        if (e.type == SDL_FINGERUP) input.injectTouchEnded(id, p);
+        break;
+      }
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+        break;
+      default: break;
+    }
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- ScriptHost
+
+void GameHost::setKey(const std::string& key, bool down) {
+  auto& input = world_.service<engine::Input>();
+  if (down) {
+    input.injectKeyDown(key);
+  } else {
+    input.injectKeyUp(key);
+  }
+}
+
+bool GameHost::isKnownKey(const std::string& key) const { return engine::Input::IsKnownKeyName(key); }
+
+void GameHost::addMouseDelta(float dx, float dy) { world_.service<engine::Input>().injectMouseDelta({dx, dy}); }
+
+void GameHost::pointer(int fingerId, PointerPhase phase, engine::Vec2 p) {
+  auto& input = world_.service<engine::Input>();
+  switch (phase) {
+    case PointerPhase::Down: input.injectTouchBegan(fingerId, p); break;
+    case PointerPhase::Move: input.injectTouchMoved(fingerId, p); break;
+    case PointerPhase::Up: input.injectTouchEnded(fingerId, p); break;
+  }
+}
+
+std::optional<engine::Vec2> GameHost::screenPointOf(engine::GameObject& object) {
+  engine::Vec2 centre;
+  if (!engine::EventSystem::ScreenCenterOf(object, centre)) return std::nullopt;
+  return centre;
+}
+
+engine::Component* GameHost::findComponent(engine::GameObject& object, const std::string& type,
+                                           std::string& reason) const {
+  for (const auto& c : object.components()) {
+    if (c->destroyRequested()) continue;
+    const engine::ComponentType* t = registry_->typeOf(*c);
+    if (t && (type.empty() || t->name() == type)) return c.get();
+  }
+  reason = "'" + object.path() + "' has no " + (type.empty() ? std::string("registered component") : type);
+  return nullptr;
+}
+
+bool GameHost::call(engine::GameObject* object, const std::string& component, const std::string& op,
+                    const nlohmann::json& args, std::string& reason) {
+  engine::Component* target = nullptr;
+  if (object) {
+    target = component.empty() ? findComponent(*object, component, reason)
+                               : registry_->findComponent(*object, component);
+  } else if (!component.empty()) {
+    target = registry_->findFirst(world_, component);
+  }
+  if (!target) {
+    if (reason.empty()) reason = "no " + (component.empty() ? std::string("component") : component) + " to call " + op + " on";
+    return false;
+  }
+  return registry_->call(*target, op, args, &reason);
+}
+
+bool GameHost::set(engine::GameObject& object, const std::string& component, const std::string& field,
+                   const nlohmann::json& value, std::string& reason) {
+  engine::Component* target = findComponent(object, component, reason);
+  return target && registry_->set(*target, field, value, &reason, &scenes_->tagsAndLayers());
+}
+
+bool GameHost::inspect(engine::GameObject& object, const std::string& component, nlohmann::ordered_json& out,
+                       std::string& reason) {
+  bool any = false;
+  for (const auto& c : object.components()) {
+    if (c->destroyRequested()) continue;
+    const engine::ComponentType* t = registry_->typeOf(*c);
+    if (!t || (!component.empty() && t->name() != component)) continue;
+    out[t->name()] = nlohmann::ordered_json::parse(registry_->inspect(*c).dump());
+    any = true;
+  }
+  if (!any) reason = "'" + object.path() + "' has no " + (component.empty() ? std::string("registered component") : component);
+  return any;
+}
+
+bool GameHost::teleportPlayer(const engine::Vec3& position, std::string& reason) {
+  auto* avatar = world_.service<engine::AutomationAvatars>().get();
+  if (!avatar) {
+    reason = "this scene has no player";
+    return false;
+  }
+  return avatar->teleportTo(position, reason);
+}
+
+bool GameHost::lookAt(const engine::Vec3& position, std::string& reason) {
+  auto* avatar = world_.service<engine::AutomationAvatars>().get();
+  if (!avatar) {
+    reason = "this scene has no player";
+    return false;
+  }
+  return avatar->lookToward(position, reason);
+}
+
+ScriptHost::WalkStatus GameHost::walkToward(const engine::Vec3& target, std::string& reason) {
+  auto* avatar = world_.service<engine::AutomationAvatars>().get();
+  if (!avatar) {
+    reason = "this scene has no player";
+    return WalkStatus::Failed;
+  }
+  const engine::Vec3 feet = avatar->feetPosition();
+  const engine::Vec3 flat(target.x - feet.x, 0, target.z - feet.z);
+  if (glm::length(flat) < 0.4f && std::fabs(target.y - feet.y) < 1.5f) return WalkStatus::Arrived;
+  // Head for the next corner of the navmesh path, with ordinary input: turn the view and hold W.
+  engine::Vec3 next = target;
+  auto& nav = world_.service<engine::NavMeshSurface>();
+  if (nav.hasMesh()) {
+    std::vector<engine::Vec3> corners;
+    nav.navMesh().findPath(feet, target, corners);
+    for (const auto& c : corners) {
+      if (glm::length(engine::Vec3(c.x - feet.x, 0, c.z - feet.z)) > 0.3f) {
+        next = c;
+        break;
+      }
+    }
+    if (corners.empty()) {
+      reason = "no path on the navmesh to the target";
+      return WalkStatus::Failed;
+    }
+  }
+  engine::Vec3 eye = next;
+  eye.y = feet.y + 1.2f;
+  if (!avatar->lookToward(eye, reason)) return WalkStatus::Failed;
+  if (!walking_) {
+    setKey("W", true);
+    walking_ = true;
+  }
+  return WalkStatus::Walking;
+}
+
+void GameHost::stopWalking() {
+  if (walking_) setKey("W", false);
+  walking_ = false;
+}
+
+bool GameHost::screenshot(const std::string& path, std::string& reason) {
+  if (!renderer_) {
+    reason = "screenshots need a rendered run (--offscreen or a window)";
+    return false;
+  }
+  return renderer_->saveScreenshot(path, &reason);
+}
+
+void GameHost::requestQuit(int code) {
+  if (quitCode_ < 0 || code > quitCode_) quitCode_ = code;
+}
+
+}  // namespace app

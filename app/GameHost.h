@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/LaunchOptions.h"
+#include "app/ScriptHost.h"
+#include "engine/core/World.h"
+
+namespace engine {
+class ComponentRegistry;
+class SceneLibrary;
+class Window;
+class Renderer;
+class FrameLimiter;
+}  // namespace engine
+
+namespace app {
+
+class EventLogWriter;
+class ScriptRunner;
+
+// One run of the game: the world with every engine service, the content,
+// the scene library, optional automation, and either a window or none.
+class GameHost : public ScriptHost {
+ public:
+  explicit GameHost(LaunchOptions options);
+  ~GameHost() override;
+
+  /// Runs until the game, the script or --quit-after ends it; returns the exit code.
+  int run();
+
+  // ScriptHost
+  engine::World& world() override { return world_; }
+  void setKey(const std::string& sdlKeyName, bool down) override;
+  bool isKnownKey(const std::string& sdlKeyName) const override;
+  void addMouseDelta(float dx, float dy) override;
+  void pointer(int fingerId, PointerPhase phase, engine::Vec2 screenPoint) override;
+  std::optional<engine::Vec2> screenPointOf(engine::GameObject& uiObject) override;
+  bool call(engine::GameObject* object, const std::string& component, const std::string& op,
+            const nlohmann::json& args, std::string& reason) override;
+  bool set(engine::GameObject& object, const std::string& component, const std::string& field,
+           const nlohmann::json& value, std::string& reason) override;
+  bool inspect(engine::GameObject& object, const std::string& component, nlohmann::ordered_json& out,
+               std::string& reason) override;
+  bool teleportPlayer(const engine::Vec3& position, std::string& reason) override;
+  bool lookAt(const engine::Vec3& position, std::string& reason) override;
+  WalkStatus walkToward(const engine::Vec3& target, std::string& reason) override;
+  void stopWalking() override;
+  bool screenshot(const std::string& path, std::string& reason) override;
+  void requestQuit(int code) override;
+
+ private:
+  bool setUp(std::string& error);
+  bool openWindow(std::string& error);
+  bool pumpWindowEvents();
+  void applyCursor();
+  void frame(float dt);
+  bool shouldQuit() const;
+  engine::Component* findComponent(engine::GameObject& object, const std::string& type, std::string& reason) const;
+
+  LaunchOptions options_;
+  // Declared before the world so that they outlive it.
+  std::unique_ptr<engine::ComponentRegistry> registry_;
+  std::unique_ptr<engine::SceneLibrary> scenes_;
+  std::unique_ptr<engine::Window> window_;
+  std::unique_ptr<engine::Renderer> renderer_;
+  std::unique_ptr<engine::FrameLimiter> limiter_;
+  engine::World world_;
+  std::unique_ptr<EventLogWriter> events_;
+  std::unique_ptr<ScriptRunner> script_;
+  int quitCode_ = -1;
+  bool walking_ = false;
+};
+
+}  // namespace app
