@@ -5,11 +5,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDrawList.h"
 
 namespace engine {
 
-void Canvas::Awake() { serial_ = world().service<UiDrawList>().nextSerial(); }
+void Canvas::Awake() {
+  serial_ = world().service<UiDrawList>().nextSerial();
+  // A canvas without an event system would silently ignore every touch.
+  world().service<EventSystem>();
+}
 
 void Canvas::OnEnable() { world().service<UiDrawList>().addCanvas(*this); }
 

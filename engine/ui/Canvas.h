@@ -18,7 +18,8 @@ class GameObject;
 // Drawing order: canvases by sorting order, equal orders in creation order;
 // inside a canvas, depth-first in sibling order (later draws on top). A
 // nested canvas draws with its parent unless overrideSorting is set. A
-// disabled canvas draws nothing and takes no pointer events.
+// disabled canvas draws nothing and takes no pointer events. The first
+// canvas of a world starts its EventSystem.
 class Canvas : public Component {
  public:
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };

@@ -179,6 +179,24 @@ TEST(PointerRouting, TapNeedsARectangleOnAScreenCanvas) {
   EXPECT_FALSE(scene.events.Tap(*b));
 }
 
+TEST(PointerRouting, ACanvasBringsItsEventSystem) {
+  engine::World world;
+  world.service<engine::Input>().setScreenSize(800, 600);
+  GameObject* canvas = world.CreateObject("Canvas");
+  canvas->AddComponent<engine::Canvas>();
+  GameObject* b = world.CreateObject("Start", &canvas->transform());
+  b->AddComponent<engine::RectTransform>();
+  b->AddComponent<engine::Image>();
+  int clicks = 0;
+  b->AddComponent<Button>()->onClick.AddListener([&] { ++clicks; });
+  ASSERT_NE(world.findService<engine::EventSystem>(), nullptr);
+  world.service<engine::Input>().injectTouchBegan(0, {400, 300});
+  world.step(uitest::kFrame);
+  world.service<engine::Input>().injectTouchEnded(0, {400, 300});
+  world.step(uitest::kFrame);
+  EXPECT_EQ(clicks, 1);
+}
+
 // ---------------------------------------------------------------- bubbling and drags
 
 TEST(PointerRouting, EventsBubbleToTheNearestHandler) {
