@@ -1,0 +1,115 @@
+#include "game/core/RegisterCoreComponents.h"
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/core/KRV_AdManager.h"
+#include "game/core/KRV_AudioManager.h"
+#include "game/core/KRV_GameManager.h"
+#include "game/core/KRV_GameUIController.h"
+#include "game/core/KRV_MessagesManager.h"
+#include "game/core/KRV_MusicManager.h"
+#include "game/core/KRV_ProgressManager.h"
+#include "game/core/KRV_SettingsController.h"
+#include "game/core/KRV_TransitionManager.h"
+
+namespace game {
+
+void registerCoreComponents(engine::ComponentRegistry& registry) {
+  using C = KRV_GameUIController;
+
+  registry.add<KRV_SettingsController>("KRV_SettingsController")
+      .op("LoadSettings", &KRV_SettingsController::LoadSettings)
+      .op("OnChangeLanguage", &KRV_SettingsController::OnChangeLanguage)
+      .op("OnMusicChange", &KRV_SettingsController::OnMusicChange)
+      .op("OnChangeQuality", &KRV_SettingsController::OnChangeQuality);
+
+  registry.add<KRV_ProgressManager>("KRV_ProgressManager")
+      .field("day", &KRV_ProgressManager::day)
+      .field("lightState", &KRV_ProgressManager::lightState)
+      .field("schoolOpened", &KRV_ProgressManager::schoolOpened)
+      .op("SwitchLightOn", &KRV_ProgressManager::SwitchLightOn);
+
+  registry.add<KRV_GameManager>("KRV_GameManager")
+      .op("OnLoadScene", &KRV_GameManager::OnLoadScene)
+      .op("DeletePrefs", &KRV_GameManager::DeletePrefs);
+
+  registry.add<KRV_AudioManager>("KRV_AudioManager")
+      .field("source", &KRV_AudioManager::source)
+      .op("PlaySound", [](KRV_AudioManager& a, std::string soundName) { a.PlaySound(soundName); })
+      .op("PlaySoundAtPoint",
+          [](KRV_AudioManager& a, std::string soundName, engine::Vec3 pos) { a.PlaySoundAtPoint(soundName, pos); });
+
+  registry.add<KRV_MusicManager>("KRV_MusicManager")
+      .readOnly("source", [](const KRV_MusicManager& m) { return m.source; })
+      .field("aMixer", &KRV_MusicManager::aMixer)
+      .op("OnGameLoaded", &KRV_MusicManager::OnGameLoaded)
+      .op("OnMenuLoaded", &KRV_MusicManager::OnMenuLoaded)
+      .op("OnPaused", &KRV_MusicManager::OnPaused)
+      .op("OnContinue", &KRV_MusicManager::OnContinue)
+      .op("OnGameOver", &KRV_MusicManager::OnGameOver);
+
+  registry.add<KRV_MessagesManager>("KRV_MessagesManager")
+      .field("label", &KRV_MessagesManager::label)
+      .field("Lifttxt", &KRV_MessagesManager::Lifttxt)
+      .op("ShowMessage", [](KRV_MessagesManager& m, std::string txt) { m.ShowMessage(txt); })
+      .op("ShowMessagelift", &KRV_MessagesManager::ShowMessagelift)
+      .op("HideMessage", &KRV_MessagesManager::HideMessage);
+
+  registry.add<C>("KRV_GameUIController")
+      .field("newDayPanel", &C::newDayPanel)
+      .field("txt", &C::txt)
+      .field("blackimage", &C::blackimage)
+      .field("blackScreen", &C::blackScreen)
+      .field("gameOverPanel", &C::gameOverPanel)
+      .field("gamecompletePanel", &C::gamecompletePanel)
+      .field("exitTxt", &C::exitTxt)
+      .field("RevivePanel", &C::RevivePanel)
+      .field("Watchadpanel", &C::Watchadpanel)
+      .field("Watchad", &C::Watchad)
+      .field("slider", &C::slider)
+      .field("bloodDecals", &C::bloodDecals)
+      .field("SkipIntro", &C::SkipIntro)
+      .op("ShowDayText", &C::ShowDayText)
+      .op("ShowNewDayPanel", &C::ShowNewDayPanel)
+      .op("ShowRevivePanel", &C::ShowRevivePanel)
+      .op("ReviveWatchAd", &C::ReviveWatchAd)
+      .op("ReviveFunction", &C::ReviveFunction)
+      .op("Revivelost", &C::Revivelost)
+      .op("WatchAdToGetOneMoreDay", &C::WatchAdToGetOneMoreDay)
+      .op("AdToGetNewDayFunction", &C::AdToGetNewDayFunction)
+      .op("GameOver", &C::GameOver)
+      .op("ContinueToGameOver", &C::ContinueToGameOver)
+      .op("CanStartAnimation", &C::CanStartAnimation)
+      .op("HideBlackScreen", &C::HideBlackScreen)
+      .op("ShowGameOver", &C::ShowGameOver)
+      .op("ShowGameCompletePanel", &C::ShowGameCompletePanel)
+      .op("ShowFinishText", &C::ShowFinishText)
+      .op("DisableRayCast", &C::DisableRayCast)
+      .op("FinishHidingDayPanel", &C::FinishHidingDayPanel)
+      .op("WaitToScene", &C::WaitToScene)
+      .op("SetBloodInCamera", &C::SetBloodInCamera);
+
+  registry.add<KRV_TransitionManager>("KRV_TransitionManager")
+      .field("fadeBackground", &KRV_TransitionManager::fadeBackground)
+      .field("fiximage", &KRV_TransitionManager::fiximage)
+      .readOnly("mCanvas", [](const KRV_TransitionManager& t) { return t.mCanvas; })
+      .readOnly("targetScene", [](const KRV_TransitionManager& t) { return t.targetScene; })
+      .op("FadeOut", &KRV_TransitionManager::FadeOut)
+      .op("FadeIn", &KRV_TransitionManager::FadeIn);
+
+  registry.add<Mavo::KRV_AdManager>("KRV_AdManager")
+      .field("loadingAds", &Mavo::KRV_AdManager::loadingAds)
+      .readOnly("_rewardType", [](const Mavo::KRV_AdManager& a) { return a._rewardType; })
+      .field("rewardedAdReady", &Mavo::KRV_AdManager::rewardedAdReady)
+      .field("rewardedAdSeconds", &Mavo::KRV_AdManager::rewardedAdSeconds)
+      .op("ShowRewardAd", &Mavo::KRV_AdManager::ShowRewardAd)
+      .op("HandleShowResult", &Mavo::KRV_AdManager::HandleShowResult);
+}
+
+}  // namespace game
