@@ -1,0 +1,35 @@
+#pragma once
+
+namespace engine {
+
+struct TextureImage;
+
+// A 2-D texture. Colour images are stored as sRGB so the shaders light in
+// linear space; single-channel textures (the glyph atlas) are linear.
+class GlTexture {
+ public:
+  enum class Wrap { Repeat, Clamp };
+
+  GlTexture() = default;
+  ~GlTexture();
+  GlTexture(const GlTexture&) = delete;
+  GlTexture& operator=(const GlTexture&) = delete;
+
+  /// RGBA image with mipmaps.
+  void uploadRgba(const TextureImage& image, bool srgb, Wrap wrap);
+  /// An empty one-channel texture (rows updated with updateR8).
+  void createR8(int width, int height);
+  void updateR8(int x, int y, int width, int height, const unsigned char* pixels, int rowStride);
+
+  void bind(int unit) const;
+  unsigned int id() const { return id_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  unsigned int id_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/WorldService.h"
+#include "engine/render/FogMode.h"
+#include "engine/render/QualityProfile.h"
+
+namespace engine {
+
+class World;
+
+// The world's look: fog, ambient light, the post look and the quality level.
+// Plain data, so behaviours set it the same with or without a screen.
+class RenderSettings : public WorldService {
+ public:
+  explicit RenderSettings(World& world);
+
+  static constexpr int kQualityLevels = 3;
+
+  bool fog = false;
+  FogMode fogMode = FogMode::Exponential;
+  /// sRGB.
+  Vec4 fogColor{0.02f, 0.02f, 0.025f, 1};
+  /// [Units: 1/m] [Limits: >= 0]
+  float fogDensity = 0.08f;
+  /// [Units: m] [Limits: >= 0]
+  float fogStartDistance = 2.0f;
+  /// [Units: m] [Limits: > fogStartDistance]
+  float fogEndDistance = 25.0f;
+  /// Light that reaches every surface from everywhere (sRGB); kept low so the torch matters.
+  Vec4 ambientLight{0.2f, 0.2f, 0.24f, 1};
+
+  /// Display gamma of the post look (above 1 darkens the mid-tones). [Limits: 0.5..3]
+  float gamma = 1.1f;
+  /// Darkening towards the corners. [Limits: 0..1]
+  float vignette = 0.55f;
+  /// Film-grain strength. [Limits: 0..0.3]
+  float filmGrain = 0.05f;
+
+  /// 0 (cheapest), 1 (the default) or 2. The application's quality level when the world has one (the settings
+  /// screen sets it there), else this service's own.
+  int qualityLevel() const;
+  /// Clamped to 0..2; also sets the application's level when there is one.
+  void setQualityLevel(int level);
+  const QualityProfile& quality() const { return profile(qualityLevel()); }
+  const QualityProfile& profile(int level) const;
+  void setProfile(int level, const QualityProfile& profile);
+
+ private:
+  World& world_;
+  int qualityLevel_ = 1;
+  std::array<QualityProfile, kQualityLevels> profiles_;
+};
+
+}  // namespace engine

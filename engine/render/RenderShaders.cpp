@@ -1,0 +1,241 @@
+#include "engine/render/RenderShaders.h"
+
+namespace engine {
+
+const char* const RenderShaders::kForwardVertex = R"(
+in vec3 aPosition;
+in vec3 aNormal;
+in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = uNormalMatrix * aNormal;
+  vUv = aUv;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Lighting is in linear space with the engine's world coordinates; the result
+// is tone-mapped, graded and written sRGB-encoded.
+const char* const RenderShaders::kForwardFragment = R"(
+precision highp float;
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform float uSpecular;
+uniform float uShininess;
+uniform sampler2D uAlbedo;
+uniform int uTextured;
+uniform int uWorldUv;
+uniform vec2 uTexScale;
+
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+
+uniform int uLightCount;
+uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w 1/range
+uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour x intensity, w type: 0 spot, 1 directional, 2 point
+uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction the light shines, w cos(outer half angle)
+uniform vec4 uLightCone[MAX_LIGHTS];   // x 1/(cos inner - cos outer), y 1 for the shadowed light
+
+#ifdef SHADOWS
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;
+uniform float uShadowTexel;
+uniform int uReceiveShadows;
+float shadowFactor() {
+  if (uReceiveShadows == 0) return 1.0;
+  vec4 p = uShadowMatrix * vec4(vWorldPos, 1.0);
+  if (p.w <= 0.0) return 1.0;
+  vec3 c = p.xyz / p.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+#ifdef SOFT_SHADOWS
+  float o = uShadowTexel * 0.75;
+  float s = texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z));
+  s += texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z));
+  s += texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z));
+  s += texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z));
+  return s * 0.25;
+#else
+  return texture(uShadowMap, c);
+#endif
+}
+#endif
+
+uniform vec4 uFogColor;   // rgb linear, w mode: -1 off, 0 linear, 1 exp, 2 exp2
+uniform vec3 uFogParams;  // density, start, end
+
+vec3 tonemap(vec3 x) {
+  // Linear through the darks and mid-tones (the game lives there), then a
+  // Reinhard shoulder so the torch's hot spot rolls off instead of clipping.
+  const float knee = 0.6;
+  vec3 t = max(x - knee, 0.0) / (1.0 - knee);
+  return min(x, vec3(knee)) + (1.0 - knee) * t / (1.0 + t);
+}
+
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec4 albedo = uColor;
+  if (uTextured != 0) {
+    vec2 uv = vUv;
+    if (uWorldUv != 0) {
+      vec3 an = abs(n);
+      uv = an.y > max(an.x, an.z) ? vWorldPos.xz : (an.x > an.z ? vWorldPos.zy : vWorldPos.xy);
+    }
+    albedo *= texture(uAlbedo, uv * uTexScale);
+  }
+
+  vec3 viewDir = normalize(uCameraPos - vWorldPos);
+  vec3 lit = uAmbient * albedo.rgb;
+  for (int i = 0; i < MAX_LIGHTS; ++i) {
+    if (i >= uLightCount) break;
+    float type = uLightColor[i].w;
+    vec3 l;
+    float attenuation = 1.0;
+    if (type > 0.5 && type < 1.5) {
+      l = -uLightDir[i].xyz;
+    } else {
+      vec3 toLight = uLightPos[i].xyz - vWorldPos;
+      float d2 = dot(toLight, toLight);
+      l = toLight * inversesqrt(max(d2, 1e-8));
+      // Falls as 1/(1 + 25 (d/r)^2) and reaches exactly 0 at the range.
+      float r2 = d2 * uLightPos[i].w * uLightPos[i].w;
+      float window = clamp(1.0 - r2 * r2, 0.0, 1.0);
+      attenuation = window * window / (1.0 + 25.0 * r2);
+      if (type < 0.5) {
+        float cosAngle = dot(-l, uLightDir[i].xyz);
+        attenuation *= clamp((cosAngle - uLightDir[i].w) * uLightCone[i].x, 0.0, 1.0);
+      }
+    }
+    float ndl = max(dot(n, l), 0.0);
+    if (ndl <= 0.0 || attenuation <= 0.0) continue;
+#ifdef SHADOWS
+    if (uLightCone[i].y > 0.5) attenuation *= shadowFactor();
+#endif
+    vec3 h = normalize(l + viewDir);
+    float spec = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * ndl;
+    lit += uLightColor[i].rgb * attenuation * (albedo.rgb * ndl + vec3(spec));
+  }
+  lit += uEmission;
+
+  if (uFogColor.w >= 0.0) {
+    float d = length(uCameraPos - vWorldPos);
+    float f;
+    if (uFogColor.w < 0.5) {
+      f = clamp((d - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+    } else if (uFogColor.w < 1.5) {
+      f = 1.0 - exp(-uFogParams.x * d);
+    } else {
+      float k = uFogParams.x * d;
+      f = 1.0 - exp(-k * k);
+    }
+    lit = mix(lit, uFogColor.rgb, f);
+  }
+
+  vec3 c = tonemap(lit);
+  // A cold, slightly drained grade: the school should never look warm.
+  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = mix(vec3(luma), c, 0.82) * vec3(0.96, 1.0, 1.06);
+  fragColor = vec4(pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)), albedo.a);
+}
+)";
+
+const char* const RenderShaders::kShadowVertex = R"(
+in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const RenderShaders::kShadowFragment = R"(
+precision highp float;
+void main() {}
+)";
+
+// One triangle that covers the screen; no vertex buffer needed.
+const char* const RenderShaders::kFullscreenVertex = R"(
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+  vUv = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const RenderShaders::kPostFragment = R"(
+precision highp float;
+in vec2 vUv;
+out vec4 fragColor;
+uniform sampler2D uScene;
+uniform int uEffects;
+uniform float uGamma;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uSeed;
+uniform vec2 uAspect;
+
+float hash(vec2 p) {
+  vec3 p3 = fract(vec3(p.xyx) * 0.1031);
+  p3 += dot(p3, p3.yzx + 33.33);
+  return fract((p3.x + p3.y) * p3.z);
+}
+
+void main() {
+  vec3 c = texture(uScene, vUv).rgb;
+  if (uEffects != 0) {
+    c = pow(c, vec3(uGamma));
+    vec2 q = (vUv - 0.5) * uAspect;
+    float v = smoothstep(0.85, 0.2, length(q));
+    c *= mix(1.0, v, uVignette);
+    // Grain weighs most in the darks, where film shows it.
+    float g = hash(gl_FragCoord.xy + vec2(uSeed * 37.0, uSeed * 91.0)) - 0.5;
+    c += g * uGrain * (1.0 - 0.6 * c);
+  }
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+const char* const RenderShaders::kUiVertex = R"(
+in vec3 aPosition;
+in vec3 aNormal;  // x: 1 for glyph coverage, 0 for sprite colour
+in vec2 aUv;
+in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+out float vGlyph;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vGlyph = aNormal.x;
+  gl_Position = uTransform * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const RenderShaders::kUiFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+in float vGlyph;
+out vec4 fragColor;
+uniform sampler2D uSprite;
+uniform sampler2D uGlyphs;
+void main() {
+  vec4 t = vGlyph > 0.5 ? vec4(1.0, 1.0, 1.0, texture(uGlyphs, vUv).r) : texture(uSprite, vUv);
+  fragColor = vColor * t;
+  if (fragColor.a <= 0.002) discard;
+}
+)";
+
+}  // namespace engine

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace engine {
+
+// What the last frame cost, for the overlay and the benchmarks.
+struct RenderStats {
+  int cameras = 0;
+  int drawCalls = 0;
+  int shadowDrawCalls = 0;
+  int uiDrawCalls = 0;
+  int triangles = 0;
+  /// Renderers drawn / left out by frustum culling, summed over cameras.
+  int visible = 0;
+  int culled = 0;
+  /// Lights shading at least one drawn object this frame.
+  int lights = 0;
+  bool shadowMap = false;
+  int sceneWidth = 0;
+  int sceneHeight = 0;
+  /// Time spent in render() on the CPU, including waiting on the GL driver where it blocks. [Units: ms]
+  double cpuMilliseconds = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,643 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CanvasRenderer.h"
+#include "engine/render/DebugOverlay.h"
+#include "engine/render/FogEffect.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/GlMesh.h"
+#include "engine/render/GlRenderTarget.h"
+#include "engine/render/GlShader.h"
+#include "engine/render/GlTexture.h"
+#include "engine/render/Light.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ProceduralTextures.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/RenderShaders.h"
+#include "engine/render/SpriteLibrary.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/UiPainter.h"
+#include "engine/render/Window.h"
+#include "engine/ui/UiDrawList.h"
+
+#ifndef GRELL_CONTENT_DIR
+#define GRELL_CONTENT_DIR ""
+#endif
+
+namespace engine {
+
+namespace {
+
+constexpr int kMaxLights = 8;
+
+// Colours in the API are sRGB as picked; lighting works in linear light.
+Vec3 toLinear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)); }
+
+}  // namespace
+
+struct FogState {
+  float mode = -1;  // -1 off, 0 linear, 1 exponential, 2 exponential squared
+  Vec3 color{0};
+  float density = 0, start = 0, end = 1;
+};
+
+// A forward shader variant with its uniform locations looked up once.
+struct Renderer::ForwardProgram {
+  GlShader shader;
+  int model = -1, normalMatrix = -1, viewProj = -1, color = -1, emission = -1, specular = -1, shininess = -1;
+  int textured = -1, worldUv = -1, texScale = -1, ambient = -1, cameraPos = -1, lightCount = -1;
+  int lightPos = -1, lightColor = -1, lightDir = -1, lightCone = -1;
+  int shadowMatrix = -1, shadowTexel = -1, receiveShadows = -1, fogColor = -1, fogParams = -1;
+
+  bool build(const std::string& name, const std::string& defines, std::string& error) {
+    if (!shader.build(name, RenderShaders::kForwardVertex, RenderShaders::kForwardFragment, error,
+                      "#define MAX_LIGHTS " + std::to_string(kMaxLights) + "\n" + defines)) {
+      return false;
+    }
+    const GLuint p = shader.id();
+    auto loc = [&](const char* n) { return glGetUniformLocation(p, n); };
+    model = loc("uModel");
+    normalMatrix = loc("uNormalMatrix");
+    viewProj = loc("uViewProj");
+    color = loc("uColor");
+    emission = loc("uEmission");
+    specular = loc("uSpecular");
+    shininess = loc("uShininess");
+    textured = loc("uTextured");
+    worldUv = loc("uWorldUv");
+    texScale = loc("uTexScale");
+    ambient = loc("uAmbient");
+    cameraPos = loc("uCameraPos");
+    lightCount = loc("uLightCount");
+    lightPos = loc("uLightPos");
+    lightColor = loc("uLightColor");
+    lightDir = loc("uLightDir");
+    lightCone = loc("uLightCone");
+    shadowMatrix = loc("uShadowMatrix");
+    shadowTexel = loc("uShadowTexel");
+    receiveShadows = loc("uReceiveShadows");
+    fogColor = loc("uFogColor");
+    fogParams = loc("uFogParams");
+    shader.use();
+    glUniform1i(loc("uAlbedo"), 0);
+    glUniform1i(loc("uShadowMap"), 2);
+    return true;
+  }
+};
+
+Renderer::Renderer(Window& window) : window_(window) {}
+
+Renderer::~Renderer() {
+  if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+bool Renderer::initialize(std::string& error) {
+  if (initialized_) return true;
+  if (!window_.isOpen()) {
+    error = "the renderer needs an open window";
+    return false;
+  }
+  fonts_ = std::make_unique<FontLibrary>(GRELL_CONTENT_DIR);
+  sprites_ = std::make_unique<SpriteLibrary>(GRELL_CONTENT_DIR);
+  forward_ = std::make_unique<ForwardProgram>();
+  forwardShadow_ = std::make_unique<ForwardProgram>();
+  forwardSoftShadow_ = std::make_unique<ForwardProgram>();
+  if (!forward_->build("forward", "", error) || !forwardShadow_->build("forward+shadow", "#define SHADOWS 1\n", error) ||
+      !forwardSoftShadow_->build("forward+soft shadow", "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n", error)) {
+    return false;
+  }
+  shadowShader_ = std::make_unique<GlShader>();
+  if (!shadowShader_->build("shadow", RenderShaders::kShadowVertex, RenderShaders::kShadowFragment, error)) return false;
+  post_ = std::make_unique<GlShader>();
+  if (!post_->build("post", RenderShaders::kFullscreenVertex, RenderShaders::kPostFragment, error)) return false;
+  post_->use();
+  post_->set("uScene", 0);
+
+  // Surface textures: generated once, a few tens of milliseconds in all.
+  for (int k = 0; k < static_cast<int>(textures_.size()); ++k) {
+    const auto kind = static_cast<TextureKind>(k);
+    textures_[static_cast<std::size_t>(k)] = std::make_unique<GlTexture>();
+    if (kind == TextureKind::None) {
+      TextureImage white(1, 1);
+      white.rgba = {255, 255, 255, 255};
+      textures_[0]->uploadRgba(white, true, GlTexture::Wrap::Repeat);
+    } else {
+      textures_[static_cast<std::size_t>(k)]->uploadRgba(ProceduralTextures::generate(kind, 256, 1), true,
+                                                          kind == TextureKind::Blood ? GlTexture::Wrap::Clamp : GlTexture::Wrap::Repeat);
+    }
+  }
+  painter_ = std::make_unique<UiPainter>(*fonts_, *sprites_);
+  if (!painter_->initialize(error)) return false;
+  canvases_ = std::make_unique<CanvasRenderer>(*painter_);
+  scene_ = std::make_unique<GlRenderTarget>();
+  final_ = std::make_unique<GlRenderTarget>();
+  shadowMap_ = std::make_unique<GlRenderTarget>();
+  glGenVertexArrays(1, &emptyVao_);
+  if (glGetError() != GL_NO_ERROR) {
+    error = "OpenGL reported an error while the renderer started";
+    return false;
+  }
+  initialized_ = true;
+  return true;
+}
+
+const GlMesh* Renderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh, int& triangles) {
+  CachedMesh& c = meshCache_[mesh.get()];
+  if (!c.gpu || c.mesh.expired() || c.mesh.lock() != mesh) {
+    c.mesh = mesh;
+    c.gpu = std::make_unique<GlMesh>();
+    c.gpu->upload(*mesh);
+  } else if (c.gpu->uploadedVersion() != mesh->version()) {
+    c.gpu->upload(*mesh);
+  }
+  triangles = mesh->triangleCount();
+  return c.gpu.get();
+}
+
+const GlMesh* Renderer::gpuMesh(const MeshRenderer& r, int& triangles) {
+  if (r.mesh) return gpuMesh(r.mesh, triangles);
+  const auto type = static_cast<std::size_t>(r.primitive);
+  if (r.primitive == PrimitiveType::None || type >= primitives_.size()) return nullptr;
+  static_assert(static_cast<int>(PrimitiveType::Sphere) < 7);
+  auto& slot = primitives_[type];
+  if (!slot) {
+    const std::shared_ptr<Mesh> m = PrimitiveMesh::create(r.primitive);
+    slot = std::make_unique<GlMesh>();
+    slot->upload(*m);
+    primitiveTriangles_[type] = m->triangleCount();
+  }
+  triangles = primitiveTriangles_[type];
+  return slot.get();
+}
+
+void Renderer::sweepMeshCache() {
+  for (auto it = meshCache_.begin(); it != meshCache_.end();) {
+    it = it->second.mesh.expired() ? meshCache_.erase(it) : std::next(it);
+  }
+}
+
+void Renderer::collectLights(World& world, const Camera* reference, const QualityProfile& quality) {
+  lights_.clear();
+  lightComponents_.clear();
+  shadowLight_ = -1;
+  const RenderRegistry& registry = world.service<RenderRegistry>();
+  const Vec3 eye = reference ? reference->transform().position() : Vec3(0);
+  float best = INFINITY;
+  for (const Light* l : registry.lights()) {
+    if (l->intensity <= 0.0f || (l->color.x <= 0 && l->color.y <= 0 && l->color.z <= 0)) continue;
+    FrameLight f = FrameLight::from(*l);
+    f.color = toLinear(Vec3(l->color)) * std::max(0.0f, l->intensity);
+    if (l->shadows && l->type == LightType::Spot && quality.shadowResolution > 0 && reference) {
+      const Vec3 d = f.position - eye;
+      const float d2 = glm::dot(d, d);
+      if (d2 < best) {
+        best = d2;
+        shadowLight_ = static_cast<int>(lights_.size());
+      }
+    }
+    lights_.push_back(f);
+    lightComponents_.push_back(l);
+  }
+  if (shadowLight_ >= 0) lights_[static_cast<std::size_t>(shadowLight_)].shadowed = true;
+}
+
+void Renderer::renderShadowMap(World& world, const QualityProfile& quality) {
+  const Light& light = *lightComponents_[static_cast<std::size_t>(shadowLight_)];
+  const FrameLight& f = lights_[static_cast<std::size_t>(shadowLight_)];
+  const int res = std::clamp(quality.shadowResolution, 128, 4096);
+  if (!shadowMap_->ensure(GlRenderTarget::Kind::ShadowDepth, res, res)) {
+    shadowsThisFrame_ = false;
+    return;
+  }
+  const Transform& t = light.transform();
+  const float fov = std::clamp(light.spotAngle + 2.0f, 2.0f, 170.0f);
+  const float farPlane = f.range;
+  const float nearPlane = std::max(0.05f, farPlane * 0.005f);
+  const Mat4 viewProj = glm::perspective(fov * math::kDeg2Rad, 1.0f, nearPlane, farPlane) * Camera::viewMatrixFor(t.position(), t.rotation());
+  const Mat4 bias = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+  shadowMatrix_ = bias * viewProj;
+  shadowTexel_ = 1.0f / static_cast<float>(res);
+
+  shadowMap_->bind();
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  // Casters are drawn two-sided (room shells are single-sided) with a slope
+  // bias, which keeps acne off lit faces without detaching the shadows.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  shadowShader_->use();
+  const GLint uModel = shadowShader_->location("uModel");
+  glUniformMatrix4fv(shadowShader_->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  const Frustum frustum(viewProj);
+  const RenderRegistry& registry = world.service<RenderRegistry>();
+  for (const MeshRenderer* r : registry.renderers()) {
+    if (!r->castShadows || r->material.color.w < 0.5f || r->material.texture == TextureKind::Blood) continue;
+    const Bounds b = r->worldBounds();
+    if (b.sqrDistance(f.position) > f.range * f.range || !frustum.intersects(b)) continue;
+    int triangles = 0;
+    const GlMesh* mesh = gpuMesh(*r, triangles);
+    if (!mesh) continue;
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(r->transform().localToWorldMatrix()));
+    mesh->draw();
+    ++stats_.shadowDrawCalls;
+    stats_.triangles += triangles;
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  stats_.shadowMap = true;
+}
+
+void Renderer::applyMaterial(ForwardProgram& p, const Material& m) {
+  if (lastMaterial_ && *lastMaterial_ == m) return;
+  const Vec3 c = toLinear(Vec3(m.color));
+  glUniform4f(p.color, c.x, c.y, c.z, std::clamp(m.color.w, 0.0f, 1.0f));
+  const Vec3 e = toLinear(m.emission);
+  glUniform3f(p.emission, e.x, e.y, e.z);
+  glUniform1f(p.specular, std::clamp(m.specular, 0.0f, 1.0f));
+  glUniform1f(p.shininess, std::max(1.0f, m.shininess));
+  const auto kind = static_cast<std::size_t>(m.texture);
+  const bool textured = m.texture != TextureKind::None && kind < textures_.size();
+  glUniform1i(p.textured, textured ? 1 : 0);
+  glUniform1i(p.worldUv, m.uvMode == UvMode::World ? 1 : 0);
+  glUniform2f(p.texScale, m.textureScale.x, m.textureScale.y);
+  const GlTexture* tex = textured ? textures_[kind].get() : textures_[0].get();
+  if (tex != boundAlbedo_) {
+    tex->bind(0);
+    boundAlbedo_ = tex;
+  }
+  if (!lastMaterial_) lastMaterial_ = std::make_unique<Material>();
+  *lastMaterial_ = m;
+}
+
+void Renderer::drawEntries(const std::vector<DrawEntry>& entries, ForwardProgram& p, const QualityProfile& quality) {
+  std::array<Vec4, kMaxLights> pos{}, color{}, dir{}, cone{};
+  const int maxLights = std::clamp(quality.maxLightsPerObject, 1, kMaxLights);
+  GLenum frontFace = GL_CW;
+  glFrontFace(GL_CW);
+  for (const DrawEntry& e : entries) {
+    const MeshRenderer& r = *e.renderer;
+    LightSelector::select(lights_, e.bounds, maxLights, lightPick_);
+    if (lightPick_ != uploadedPick_) {
+      const int n = static_cast<int>(lightPick_.size());
+      for (int i = 0; i < n; ++i) {
+        const FrameLight& l = lights_[static_cast<std::size_t>(lightPick_[static_cast<std::size_t>(i)])];
+        const float type = l.type == LightType::Spot ? 0.0f : (l.type == LightType::Directional ? 1.0f : 2.0f);
+        pos[static_cast<std::size_t>(i)] = Vec4(l.position, 1.0f / l.range);
+        color[static_cast<std::size_t>(i)] = Vec4(l.color, type);
+        dir[static_cast<std::size_t>(i)] = Vec4(l.direction, l.cosOuter);
+        cone[static_cast<std::size_t>(i)] = Vec4(1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f), l.shadowed ? 1.0f : 0.0f, 0, 0);
+      }
+      glUniform1i(p.lightCount, n);
+      if (n > 0) {
+        glUniform4fv(p.lightPos, n, glm::value_ptr(pos[0]));
+        glUniform4fv(p.lightColor, n, glm::value_ptr(color[0]));
+        glUniform4fv(p.lightDir, n, glm::value_ptr(dir[0]));
+        glUniform4fv(p.lightCone, n, glm::value_ptr(cone[0]));
+      }
+      uploadedPick_ = lightPick_;
+    }
+    const Mat4& model = *e.model;
+    const glm::mat3 m3(model);
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, glm::value_ptr(model));
+    const glm::mat3 normalMatrix = glm::inverseTranspose(m3);
+    glUniformMatrix3fv(p.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+    // A mirroring scale turns the winding inside out.
+    const GLenum wanted = glm::determinant(m3) < 0 ? GL_CCW : GL_CW;
+    if (wanted != frontFace) {
+      glFrontFace(wanted);
+      frontFace = wanted;
+    }
+    applyMaterial(p, r.material);
+    if (p.receiveShadows >= 0) glUniform1i(p.receiveShadows, r.receiveShadows ? 1 : 0);
+    e.mesh->draw();
+    ++stats_.drawCalls;
+    stats_.triangles += e.triangles;
+  }
+  glFrontFace(GL_CW);
+}
+
+void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& quality, const FogState& fog, const Vec3& ambient) {
+  const int w = scene_->width(), h = scene_->height();
+  const Vec4 r = glm::clamp(camera.viewportRect, Vec4(0), Vec4(1));
+  const int x0 = static_cast<int>(std::lround(r.x * static_cast<float>(w)));
+  const int y0 = static_cast<int>(std::lround(r.y * static_cast<float>(h)));
+  const int vw = std::max(1, static_cast<int>(std::lround(r.z * static_cast<float>(w))));
+  const int vh = std::max(1, static_cast<int>(std::lround(r.w * static_cast<float>(h))));
+  glViewport(x0, y0, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, vw, vh);
+  glDepthMask(GL_TRUE);
+  if (camera.clearFlags == CameraClearFlags::SolidColor) {
+    const Vec4& bg = camera.backgroundColor;
+    glClearColor(bg.x, bg.y, bg.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  } else if (camera.clearFlags == CameraClearFlags::Depth) {
+    glClear(GL_DEPTH_BUFFER_BIT);
+  }
+
+  const Mat4 viewProj = camera.projectionMatrix(static_cast<float>(vw) / static_cast<float>(vh)) * camera.viewMatrix();
+  const Frustum frustum(viewProj);
+  const Vec3 eye = camera.transform().position();
+  if (&camera == reference_) {
+    overlayViewProj_ = viewProj;
+    overlayHasCamera_ = true;
+  }
+
+  opaque_.clear();
+  transparent_.clear();
+  const RenderRegistry& registry = world.service<RenderRegistry>();
+  for (const MeshRenderer* mr : registry.renderers()) {
+    if (!(camera.cullingMask & (1u << static_cast<unsigned>(mr->gameObject().layer())))) continue;
+    const Bounds b = mr->worldBounds();
+    if (!frustum.intersects(b)) {
+      ++stats_.culled;
+      continue;
+    }
+    int triangles = 0;
+    const GlMesh* mesh = gpuMesh(*mr, triangles);
+    if (!mesh) continue;
+    const Vec3 d = b.center() - eye;
+    DrawEntry e{mr, mesh, &mr->transform().localToWorldMatrix(), b, glm::dot(d, d), triangles};
+    if (mr->material.isTransparent()) {
+      if (mr->material.color.w > 0.0f) transparent_.push_back(e);
+    } else {
+      e.distance = b.sqrDistance(eye);
+      opaque_.push_back(e);
+    }
+  }
+  stats_.visible += static_cast<int>(opaque_.size() + transparent_.size());
+  // Near to far: the depth test then rejects hidden pixels before they are shaded.
+  std::sort(opaque_.begin(), opaque_.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.distance < b.distance; });
+  std::sort(transparent_.begin(), transparent_.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
+
+  ForwardProgram& p = shadowsThisFrame_ ? (quality.softShadows ? *forwardSoftShadow_ : *forwardShadow_) : *forward_;
+  p.shader.use();
+  lastMaterial_.reset();
+  uploadedPick_.assign(1, -1);  // forces the first upload
+  boundAlbedo_ = nullptr;
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform3f(p.cameraPos, eye.x, eye.y, eye.z);
+  glUniform3f(p.ambient, ambient.x, ambient.y, ambient.z);
+  glUniform4f(p.fogColor, fog.color.x, fog.color.y, fog.color.z, fog.mode);
+  glUniform3f(p.fogParams, fog.density, fog.start, fog.end);
+  if (shadowsThisFrame_) {
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
+    glActiveTexture(GL_TEXTURE0);
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniform1f(p.shadowTexel, shadowTexel_);
+  }
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  drawEntries(opaque_, p, quality);
+
+  if (uiItems_) {
+    bool any = false;
+    for (const UiDrawItem& item : *uiItems_) {
+      if (item.worldSpace && (camera.cullingMask & (1u << static_cast<unsigned>(item.object->layer())))) any = true;
+    }
+    if (any) {
+      painter_->begin(viewProj, true);
+      canvases_->draw(*uiItems_, true, &world.log());
+      painter_->end();
+    }
+  }
+
+  if (!transparent_.empty()) {
+    p.shader.use();
+    lastMaterial_.reset();
+    boundAlbedo_ = nullptr;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawEntries(transparent_, p, quality);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  ++stats_.cameras;
+}
+
+void Renderer::render(World& world) {
+  if (!initialized_) return;
+  const unsigned long long start = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  if (lastFrameCounter_ != 0) {
+    frameTimes_.push_back(static_cast<double>(start - lastFrameCounter_) / frequency * 1000.0);
+    if (frameTimes_.size() > 60) frameTimes_.pop_front();
+  }
+  lastFrameCounter_ = start;
+  stats_ = RenderStats{};
+
+  const glm::ivec2 size = window_.drawableSize();
+  if (size.x <= 0 || size.y <= 0) return;
+  RenderSettings& settings = world.service<RenderSettings>();
+  const QualityProfile& quality = settings.quality();
+  const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
+  const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.x) * scale)));
+  const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.y) * scale)));
+  if (!scene_->ensure(GlRenderTarget::Kind::ColorDepth, sw, sh) || !final_->ensure(GlRenderTarget::Kind::Color, size.x, size.y)) {
+    world.log().error("renderer: cannot create its frame buffers");
+    return;
+  }
+  stats_.sceneWidth = sw;
+  stats_.sceneHeight = sh;
+
+  RenderRegistry& registry = world.service<RenderRegistry>();
+  std::vector<Camera*> cameras = registry.cameras();
+  std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  const Camera* reference = Camera::main(world);
+  if (!reference && !cameras.empty()) reference = cameras.back();
+
+  collectLights(world, reference, quality);
+  stats_.lights = static_cast<int>(lights_.size());
+  shadowsThisFrame_ = quality.shadowResolution > 0 && shadowLight_ >= 0;
+  if (shadowsThisFrame_) renderShadowMap(world, quality);
+
+  UiDrawList* ui = world.findService<UiDrawList>();
+  uiItems_ = ui ? &ui->Build() : nullptr;
+
+  FogState fog;
+  if (!registry.fogEffects().empty()) {
+    const FogEffect& f = *registry.fogEffects().front();
+    fog = {static_cast<float>(f.mode), toLinear(Vec3(f.color)), f.density, f.startDistance, f.endDistance};
+  } else if (settings.fog) {
+    fog = {static_cast<float>(settings.fogMode), toLinear(Vec3(settings.fogColor)), settings.fogDensity, settings.fogStartDistance,
+           settings.fogEndDistance};
+  }
+  const Vec3 ambient = toLinear(Vec3(settings.ambientLight));
+
+  scene_->bind();
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  overlayHasCamera_ = false;
+  reference_ = reference;
+  for (Camera* c : cameras) drawCamera(world, *c, quality, fog, ambient);
+
+  // Post look into the full-size frame.
+  final_->bind();
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+  post_->use();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
+  post_->set("uEffects", quality.postEffects ? 1 : 0);
+  post_->set("uGamma", std::clamp(settings.gamma, 0.5f, 3.0f));
+  post_->set("uVignette", std::clamp(settings.vignette, 0.0f, 1.0f));
+  post_->set("uGrain", std::clamp(settings.filmGrain, 0.0f, 0.3f));
+  post_->set("uSeed", static_cast<float>(frames_ % 997));
+  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+  post_->set("uAspect", aspect >= 1 ? Vec2(aspect, 1) : Vec2(1, 1 / aspect));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+
+  // Canvases and the overlay, in the UI's screen units (those the input reports), at full resolution.
+  Vec2 uiSize(size);
+  if (const Input* input = world.findService<Input>()) uiSize = input->screenSize();
+  painter_->resetCounters();
+  painter_->begin(glm::ortho(0.0f, uiSize.x, 0.0f, uiSize.y, -1.0f, 1.0f));
+  if (uiItems_) canvases_->draw(*uiItems_, false, &world.log());
+  drawOverlay(world);
+  painter_->end();
+  stats_.uiDrawCalls = painter_->drawCalls();
+  uiItems_ = nullptr;
+
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->framebuffer());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(0, 0, size.x, size.y);
+  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  if (++frames_ % 600 == 0) sweepMeshCache();
+  stats_.cpuMilliseconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000.0;
+}
+
+void Renderer::drawOverlay(World& world) {
+  DebugOverlay* overlay = world.findService<DebugOverlay>();
+  if (!overlay || !overlay->visible()) return;
+  Vec2 uiSize(window_.drawableSize());
+  if (const Input* input = world.findService<Input>()) uiSize = input->screenSize();
+
+  // Paths first, so the text panel stays readable above them.
+  if (overlayHasCamera_) {
+    auto toScreen = [&](const Vec4& clip) {
+      const Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+      return Vec2((ndc.x * 0.5f + 0.5f) * uiSize.x, (ndc.y * 0.5f + 0.5f) * uiSize.y);
+    };
+    const float nearW = 0.05f;
+    for (const DebugOverlay::Path& path : overlay->paths()) {
+      for (std::size_t i = 0; i + 1 < path.points.size(); ++i) {
+        Vec4 a = overlayViewProj_ * Vec4(path.points[i], 1.0f);
+        Vec4 b = overlayViewProj_ * Vec4(path.points[i + 1], 1.0f);
+        if (a.w < nearW && b.w < nearW) continue;
+        // Clip the part behind the eye so it does not wrap around the screen.
+        if (a.w < nearW) a = glm::mix(a, b, (nearW - a.w) / (b.w - a.w));
+        if (b.w < nearW) b = glm::mix(b, a, (nearW - b.w) / (a.w - b.w));
+        painter_->line(toScreen(a), toScreen(b), 3.0f, path.color);
+      }
+      for (const Vec3& p : path.points) {
+        const Vec4 c = overlayViewProj_ * Vec4(p, 1.0f);
+        if (c.w < nearW) continue;
+        const Vec2 s = toScreen(c);
+        painter_->rect(s - Vec2(4), s + Vec2(4), path.color);
+      }
+    }
+  }
+
+  std::vector<std::string> lines;
+  char buffer[160];
+  double avg = 0, worst = 0;
+  for (double t : frameTimes_) {
+    avg += t;
+    worst = std::max(worst, t);
+  }
+  if (!frameTimes_.empty()) avg /= static_cast<double>(frameTimes_.size());
+  std::snprintf(buffer, sizeof buffer, "frame %.1f ms (%.0f fps, worst %.1f)", avg, avg > 0 ? 1000.0 / avg : 0.0, worst);
+  lines.emplace_back(buffer);
+  std::snprintf(buffer, sizeof buffer, "draws %d  shadow %d  tris %d  culled %d  lights %d", stats_.drawCalls, stats_.shadowDrawCalls,
+                stats_.triangles, stats_.culled, stats_.lights);
+  lines.emplace_back(buffer);
+  const RenderSettings& settings = world.service<RenderSettings>();
+  std::snprintf(buffer, sizeof buffer, "quality %d  scene %dx%d", settings.qualityLevel(), stats_.sceneWidth, stats_.sceneHeight);
+  lines.emplace_back(buffer);
+  for (const DebugOverlay::Line& l : overlay->lines()) lines.push_back(l.text);
+
+  const int face = fonts_->find("DejaVuSansMono");
+  if (face < 0) return;
+  TextStyle style;
+  style.face = face;
+  style.pixelSize = 14;
+  style.wrap = false;
+  std::vector<TextLayoutResult> layouts;
+  float width = 0, height = 0;
+  for (const std::string& l : lines) {
+    layouts.push_back(TextLayout::layout(*fonts_, l, style, Vec2(0, 0)));
+    width = std::max(width, layouts.back().size.x);
+  }
+  const float lineHeight = 18;
+  height = lineHeight * static_cast<float>(lines.size());
+  const Vec2 topLeft(8, uiSize.y - 8);
+  painter_->rect(Vec2(topLeft.x, topLeft.y - height - 8), Vec2(topLeft.x + width + 12, topLeft.y), Vec4(0, 0, 0, 0.65f));
+  UiPainter::BoxFrame frame;
+  for (std::size_t i = 0; i < layouts.size(); ++i) {
+    // Each line's layout box has height 0: its baseline sits one ascent below the box top.
+    frame.origin = Vec3(topLeft.x + 6, std::round(topLeft.y - 4 - lineHeight * static_cast<float>(i)), 0);
+    painter_->text(layouts[i], frame, i < 3 ? Vec4(0.6f, 1.0f, 0.6f, 1.0f) : Vec4(1, 1, 1, 1));
+  }
+}
+
+TextureImage Renderer::readFrame() const {
+  if (!final_ || final_->framebuffer() == 0) return {};
+  const int w = final_->width(), h = final_->height();
+  TextureImage img(w, h);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->framebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  std::vector<std::uint8_t> rows(img.rgba.size());
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows run bottom-up; images top-down.
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  for (int y = 0; y < h; ++y) {
+    std::copy_n(rows.data() + static_cast<std::size_t>(h - 1 - y) * stride, stride, img.rgba.data() + static_cast<std::size_t>(y) * stride);
+  }
+  return img;
+}
+
+bool Renderer::saveScreenshot(const std::string& path, std::string* error) const {
+  const TextureImage img = readFrame();
+  if (img.empty()) {
+    if (error) *error = "no frame has been rendered yet";
+    return false;
+  }
+  return img.savePng(path, error);
+}
+
+}  // namespace engine

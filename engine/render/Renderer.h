@@ -1,0 +1,135 @@
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/LightSelector.h"
+#include "engine/render/RenderStats.h"
+#include "engine/render/TextureImage.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class CanvasRenderer;
+class FontLibrary;
+class GlMesh;
+class GlRenderTarget;
+class GlShader;
+class GlTexture;
+class Mesh;
+class MeshRenderer;
+class RenderSettings;
+class SpriteLibrary;
+class UiPainter;
+class Window;
+class World;
+struct FogState;
+struct UiDrawItem;
+struct Material;
+struct QualityProfile;
+
+// Draws a world into a window: every enabled camera by depth (each clearing
+// as its flags say), forward lighting with a few lights per object, the
+// torch's shadow map, fog, the post look, then the UI canvases and the
+// developer overlay at full resolution. The frame ends in the window's back
+// buffer (the caller swaps) and stays readable for screenshots until the
+// next frame.
+class Renderer {
+ public:
+  explicit Renderer(Window& window);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Builds shaders and generates the textures (the window's context must be current). False with a reason.
+  bool initialize(std::string& error);
+  bool initialized() const { return initialized_; }
+
+  /// Draws one frame of `world`.
+  void render(World& world);
+
+  /// The last frame as shown (top row first), empty before the first frame.
+  TextureImage readFrame() const;
+  /// PNG of the last frame.
+  bool saveScreenshot(const std::string& path, std::string* error = nullptr) const;
+
+  const RenderStats& stats() const { return stats_; }
+  FontLibrary& fonts() { return *fonts_; }
+  SpriteLibrary& sprites() { return *sprites_; }
+
+ private:
+  struct DrawEntry {
+    const MeshRenderer* renderer;
+    const GlMesh* mesh;
+    const Mat4* model;
+    Bounds bounds;
+    float distance;
+    int triangles;
+  };
+  struct ForwardProgram;
+
+  const GlMesh* gpuMesh(const MeshRenderer& r, int& triangles);
+  const GlMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh, int& triangles);
+  void collectLights(World& world, const Camera* reference, const QualityProfile& quality);
+  void renderShadowMap(World& world, const QualityProfile& quality);
+  void drawCamera(World& world, Camera& camera, const QualityProfile& quality, const FogState& fog, const Vec3& ambient);
+  void drawEntries(const std::vector<DrawEntry>& entries, ForwardProgram& program, const QualityProfile& quality);
+  void applyMaterial(ForwardProgram& program, const Material& m);
+  void drawOverlay(World& world);
+  void sweepMeshCache();
+
+  Window& window_;
+  bool initialized_ = false;
+  std::unique_ptr<FontLibrary> fonts_;
+  std::unique_ptr<SpriteLibrary> sprites_;
+  std::unique_ptr<UiPainter> painter_;
+  std::unique_ptr<CanvasRenderer> canvases_;
+  std::unique_ptr<ForwardProgram> forward_;
+  std::unique_ptr<ForwardProgram> forwardShadow_;
+  std::unique_ptr<ForwardProgram> forwardSoftShadow_;
+  std::unique_ptr<GlShader> shadowShader_;
+  std::unique_ptr<GlShader> post_;
+  std::unique_ptr<GlRenderTarget> scene_;
+  std::unique_ptr<GlRenderTarget> final_;
+  std::unique_ptr<GlRenderTarget> shadowMap_;
+  std::array<std::unique_ptr<GlTexture>, 7> textures_;
+  std::array<std::unique_ptr<GlMesh>, 7> primitives_;
+  std::array<int, 7> primitiveTriangles_{};
+  struct CachedMesh {
+    std::weak_ptr<const Mesh> mesh;
+    std::unique_ptr<GlMesh> gpu;
+  };
+  std::map<const Mesh*, CachedMesh> meshCache_;
+  unsigned int emptyVao_ = 0;
+
+  std::vector<FrameLight> lights_;
+  std::vector<int> lightPick_;
+  std::vector<int> uploadedPick_;
+  int shadowLight_ = -1;
+  Mat4 shadowMatrix_{1.0f};
+  float shadowTexel_ = 0;
+  bool shadowsThisFrame_ = false;
+  std::vector<DrawEntry> opaque_;
+  std::vector<DrawEntry> transparent_;
+  const GlTexture* boundAlbedo_ = nullptr;
+  std::unique_ptr<Material> lastMaterial_;
+  const std::vector<UiDrawItem>* uiItems_ = nullptr;
+  std::vector<const Light*> lightComponents_;
+
+  RenderStats stats_;
+  long frames_ = 0;
+  unsigned long long lastFrameCounter_ = 0;
+  std::deque<double> frameTimes_;
+  Mat4 overlayViewProj_{1.0f};
+  const Camera* reference_ = nullptr;
+  bool overlayHasCamera_ = false;
+};
+
+}  // namespace engine
