@@ -44,6 +44,10 @@ class ComponentRegistry {
   /// defaults, so constructors must not touch the world or statics.
   template <class T>
   ComponentTypeBuilder<T> add(std::string typeName);
+  /// A base class that scene files cannot place but that derived types take fields and
+  /// operations from (ComponentTypeBuilder::base) and that references may name.
+  template <class T>
+  ComponentTypeBuilder<T> addAbstract(std::string typeName);
 
   template <class E>
   const EnumTable& addEnum(std::string name, const std::vector<std::pair<std::string, E>>& values) {
@@ -119,6 +123,16 @@ ComponentTypeBuilder<T> ComponentRegistry::add(std::string typeName) {
   auto type = std::make_unique<ComponentType>(
       std::move(typeName), std::type_index(typeid(T)), [] { return std::unique_ptr<Component>(std::make_unique<T>()); },
       &throwTypedNull<T>, &catchesAs<T>, [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
+  ComponentType& added = addType(std::move(type));
+  return ComponentTypeBuilder<T>(*this, added);
+}
+
+template <class T>
+ComponentTypeBuilder<T> ComponentRegistry::addAbstract(std::string typeName) {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
+  auto type = std::make_unique<ComponentType>(
+      std::move(typeName), std::type_index(typeid(T)), nullptr, &throwTypedNull<T>, &catchesAs<T>,
+      [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; });
   ComponentType& added = addType(std::move(type));
   return ComponentTypeBuilder<T>(*this, added);
 }

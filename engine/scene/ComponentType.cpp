@@ -29,6 +29,7 @@ const OpInfo* ComponentType::op(std::string_view name) const {
 
 void ComponentType::addField(FieldInfo field) {
   if (this->field(field.name)) throw std::logic_error(name_ + ": field '" + field.name + "' registered twice");
+  field.index = fields_.size();
   fields_.push_back(std::move(field));
 }
 

@@ -26,7 +26,9 @@ class ComponentType {
 
   const std::string& name() const { return name_; }
   std::type_index type() const { return type_; }
-  std::unique_ptr<Component> create() const { return factory_(); }
+  /// Null for an abstract type (registered only for its fields, operations and name).
+  std::unique_ptr<Component> create() const { return factory_ ? factory_() : nullptr; }
+  bool isAbstract() const { return !factory_; }
 
   /// Registration order; addresses stay valid as fields are added.
   const std::deque<FieldInfo>& fields() const { return fields_; }

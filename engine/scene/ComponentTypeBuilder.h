@@ -11,6 +11,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ComponentType.h"
 #include "engine/scene/FieldContext.h"
@@ -53,7 +55,9 @@ nlohmann::json invokeWithJson(Fn& fn, Self& self, const nlohmann::json& args, co
 
 // Fluent registration of one component type, returned by ComponentRegistry::add<T>.
 // It holds one default-constructed T for as long as the registration statement
-// runs, and reads every field's default from it.
+// runs, and reads every field's default from it. The instance sits on an object
+// of a private world inside a load batch, so getters may reach their object and
+// world, and no Awake (which may set a static `instance`) ever runs.
 //
 //   registry.add<Door>("Door")
 //       .field("openAngle", &Door::openAngle)                 // a public field
@@ -67,7 +71,8 @@ template <class T>
 class ComponentTypeBuilder {
  public:
   ComponentTypeBuilder(ComponentRegistry& registry, ComponentType& type)
-      : registry_(registry), type_(type), probe_(std::make_unique<T>()) {
+      : registry_(registry), type_(type) {
+    makeProbe();
     // Every component can be switched on and off from a scene file or `set`.
     property("enabled", [](const T& c) { return c.enabled(); }, [](T& c, bool on) { c.setEnabled(on); });
   }
@@ -163,7 +168,7 @@ class ComponentTypeBuilder {
     for (const FieldInfo& f : b->fields()) {
       if (f.name == "enabled" || type_.field(f.name)) continue;
       FieldInfo copy = f;
-      copy.defaultValue = copy.read(*probe_, context);
+      copy.defaultValue = probe_ ? copy.read(*probe_, context) : nlohmann::json();
       type_.addField(std::move(copy));
     }
     for (const OpInfo& o : b->ops()) {
@@ -173,6 +178,16 @@ class ComponentTypeBuilder {
   }
 
  private:
+  // Abstract classes have no instance to read defaults from; theirs are null.
+  void makeProbe() {
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      probeWorld_ = std::make_unique<World>();
+      probeWorld_->log().setEchoToStderr(false);
+      probeWorld_->beginLoadBatch();
+      probe_ = probeWorld_->CreateObject("defaults")->template AddComponent<T>();
+    }
+  }
+
   template <class Get, class Set>
   ComponentTypeBuilder& property(std::string name, Get getter, Set setter) {
     using V = std::decay_t<std::invoke_result_t<Get, const T&>>;
@@ -200,7 +215,7 @@ class ComponentTypeBuilder {
       throw std::logic_error(type_.name() + ": 'enabled' is the component's own switch");
     }
     const FieldContext context{&registry_, nullptr, nullptr};
-    info.defaultValue = info.read(*probe_, context);
+    info.defaultValue = probe_ ? info.read(*probe_, context) : nlohmann::json();
     type_.addField(std::move(info));
     return *this;
   }
@@ -233,7 +248,8 @@ class ComponentTypeBuilder {
 
   ComponentRegistry& registry_;
   ComponentType& type_;
-  std::unique_ptr<T> probe_;
+  std::unique_ptr<World> probeWorld_;
+  T* probe_ = nullptr;
 };
 
 }  // namespace engine

@@ -20,6 +20,8 @@ struct FieldInfo {
   nlohmann::json defaultValue;
   /// Shown by inspect, refused by scene files and `set`.
   bool readOnly = false;
+  /// Position in registration order; fields are set in this order (a slider's range before its value).
+  std::size_t index = 0;
   std::function<void(Component&, const nlohmann::json&, const FieldContext&)> assign;
   std::function<nlohmann::json(const Component&, const FieldContext&)> read;
 };

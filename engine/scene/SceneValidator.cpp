@@ -1,5 +1,8 @@
 #include "engine/scene/SceneValidator.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneIssues.h"
@@ -21,6 +24,14 @@ void SceneValidator::linkTypes(SceneObjectSpec& object) {
     if (!entry.info) {
       issues_.add(entry.file, object.path(), "components[" + std::to_string(i) + "].type",
                   "unknown component type '" + entry.type + "'");
+    } else if (entry.info->isAbstract()) {
+      std::string concrete;
+      for (const ComponentType* t : registry_.types()) {
+        if (t != entry.info && !t->isAbstract() && t->isA(*entry.info)) concrete += (concrete.empty() ? "" : ", ") + t->name();
+      }
+      issues_.add(entry.file, object.path(), "components[" + std::to_string(i) + "].type",
+                  entry.type + " is abstract; place one of its kinds" + (concrete.empty() ? "" : " (" + concrete + ")"));
+      entry.info = nullptr;
     }
   }
   for (auto& child : object.children) linkTypes(*child);
@@ -29,6 +40,12 @@ void SceneValidator::linkTypes(SceneObjectSpec& object) {
 void SceneValidator::checkFields(SceneObjectSpec& object, SceneDocument& document) {
   for (auto& entry : object.components) {
     if (!entry.info) continue;
+    // Set in registration order, whatever order the file lists them in.
+    std::stable_sort(entry.fields.begin(), entry.fields.end(), [&](const auto& a, const auto& b) {
+      const FieldInfo* fa = entry.info->field(a.name);
+      const FieldInfo* fb = entry.info->field(b.name);
+      return (fa ? fa->index : SIZE_MAX) < (fb ? fb->index : SIZE_MAX);
+    });
     for (auto& field : entry.fields) {
       const std::string label = entry.type + "." + field.name;
       field.info = entry.info->field(field.name);

@@ -48,6 +48,10 @@ void registerFixtureComponents(engine::ComponentRegistry& registry) {
       .field("onClick", &FixtureButton::onClick)
       .field("onValueChanged", &FixtureButton::onValueChanged);
   registry.add<LifecycleProbe>("LifecycleProbe").field("other", &LifecycleProbe::other);
+  registry.addAbstract<FixtureShape>("FixtureShape")
+      .field("solid", &FixtureShape::solid)
+      .readOnly("volume", [](const FixtureShape& s) { return s.volume(); });
+  registry.add<FixtureBox>("FixtureBox").base<FixtureShape>().field("edge", &FixtureBox::edge);
   registry.add<ExplodingComponent>("ExplodingComponent").field("fuse", &ExplodingComponent::fuse, &ExplodingComponent::setFuse);
 }
 

@@ -109,6 +109,21 @@ class ExplodingComponent : public engine::Component {
   int fuse_ = 1;
 };
 
+// An abstract base, registered for its fields and its name only.
+class FixtureShape : public engine::Component {
+ public:
+  virtual float volume() const = 0;
+  bool solid = true;
+};
+
+class FixtureBox : public FixtureShape {
+ public:
+  FixtureBox() { solid = false; }
+  const char* typeName() const override { return "FixtureBox"; }
+  float volume() const override { return edge * edge * edge; }
+  float edge = 1;
+};
+
 void registerFixtureComponents(engine::ComponentRegistry& registry);
 
 }  // namespace scenetest

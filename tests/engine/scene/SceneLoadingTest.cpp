@@ -226,6 +226,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"scenes/broken_parameter.json:", "object 'Root/Wide'", "field 'parameters.widht'",
                     "has no parameter 'widht' (it has: label, width)"}},
         BrokenCase{"broken_setter_throws", {"scenes/broken_setter_throws.json:", "negative fuse"}},
+        BrokenCase{"broken_abstract",
+                   {"scenes/broken_abstract.json:", "object 'Root/Crate'", "field 'components[0].type'",
+                    "FixtureShape is abstract; place one of its kinds (FixtureBox)"}},
         BrokenCase{"missing_file", {"scenes/no_such_scene.json: cannot be read"}},
         BrokenCase{"no_such_scene", {"scene 'no_such_scene' is not listed"}}));
 

@@ -257,6 +257,19 @@ TEST_F(RegistryTest, FindsComponentsByRegisteredTypeIncludingDerivedOnes) {
   EXPECT_EQ(door->lamp.get(), special);
 }
 
+TEST_F(RegistryTest, AbstractBasesLendFieldsAndNamesButAreNeverBuilt) {
+  const engine::ComponentType* shape = registry.find("FixtureShape");
+  ASSERT_NE(shape, nullptr);
+  EXPECT_TRUE(shape->isAbstract());
+  EXPECT_EQ(registry.create("FixtureShape"), nullptr);
+  auto* box = world.CreateObject("Box")->AddComponent<scenetest::FixtureBox>();
+  box->edge = 2;
+  // Defaults of the inherited fields come from the derived class.
+  EXPECT_EQ(registry.find("FixtureBox")->field("solid")->defaultValue, false);
+  EXPECT_EQ(registry.inspect(*box), json({{"enabled", true}, {"solid", false}, {"volume", 8}, {"edge", 2}}));
+  EXPECT_EQ(registry.findComponent(box->gameObject(), "FixtureShape"), box);
+}
+
 TEST(RegistryRegistration, MistakesAreProgrammingErrors) {
   ComponentRegistry registry;
   scenetest::registerFixtureComponents(registry);
