@@ -207,6 +207,13 @@ BulletScene::BulletScene(World& world)
   // Static colliders sleep and are refreshed by hand when they move, so a school
   // of still walls costs nothing per step.
   dynamics_->setForceUpdateAllAabbs(false);
+  // Resolve every penetration deeper than 1 mm by moving, not by adding
+  // velocity: Bullet's default (4 cm) makes a landing item hop back up and
+  // touch the floor a second time.
+  dynamics_->getSolverInfo().m_splitImpulsePenetrationThreshold = -0.001f;
+  // Twice Bullet's rate of pushing out, so a landed item does not sit visibly
+  // sunk in the floor for a third of a second.
+  dynamics_->getSolverInfo().m_erp2 = 0.4f;
   layerMasks_.fill(0xFFFFFFFFu);
 }
 
@@ -650,10 +657,9 @@ void BulletScene::configureBody(BodyEntry& b) {
     btVector3 inertia(0, 0, 0);
     if (b.children.empty()) {
       inertia.setValue(0.1f * mass, 0.1f * mass, 0.1f * mass);
-    } else if (b.children.size() == 1 && nearIdentity(b.compound->getChildTransform(0))) {
-      b.children[0]->btShape->calculateLocalInertia(mass, inertia);
     } else {
-      b.compound->calculateLocalInertia(mass, inertia);
+      // Exact for a single box, sphere or capsule; the compound's box approximation otherwise.
+      body.getCollisionShape()->calculateLocalInertia(mass, inertia);
     }
     body.setMassProps(mass, inertia);
     body.setCollisionFlags(flags);
@@ -674,10 +680,12 @@ void BulletScene::configureBody(BodyEntry& b) {
   body.setFriction(kFriction);
   if (!b.kinematic && b.detection == CollisionDetectionMode::Continuous && !b.children.empty()) {
     btVector3 mn, mx;
-    b.compound->getAabb(btTransform::getIdentity(), mn, mx);
+    body.getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
     const btVector3 half = (mx - mn) * 0.5f;
     const float r = std::max(std::min(half.x(), std::min(half.y(), half.z())), kMinExtent);
-    body.setCcdMotionThreshold(r);
+    // Swept once it moves more than half its inner radius in a step; the swept
+    // sphere fits inside the shape, so at most a tenth of it sinks in.
+    body.setCcdMotionThreshold(0.5f * r);
     body.setCcdSweptSphereRadius(0.9f * r);
   } else {
     body.setCcdMotionThreshold(0);
@@ -718,7 +726,9 @@ void BulletScene::rebuildBody(BodyEntry& b) {
     c.childIndex = static_cast<int>(i);
     compound->addChildShape(c.localInBody, c.btShape.get());
   }
-  b.body->setCollisionShape(compound.get());
+  b.direct = b.children.size() == 1 && nearIdentity(b.children[0]->localInBody) &&
+             b.children[0]->btShape->isConvex();
+  b.body->setCollisionShape(b.direct ? b.children[0]->btShape.get() : compound.get());
   b.compound = std::move(compound);
   configureBody(b);
   refreshBodyInfo(b);
@@ -1022,7 +1032,13 @@ void BulletScene::gatherPairs() {
       // Bullet's normal points from body 1 toward body 0.
       const Vec3 normalOn0 = toVec(pt.m_normalWorldOnB);
       const Vec3 towardA = swap ? -normalOn0 : normalOn0;
-      const Vec3 point = 0.5f * (toVec(pt.m_positionWorldOnA) + toVec(pt.m_positionWorldOnB));
+      Vec3 point = 0.5f * (toVec(pt.m_positionWorldOnA) + toVec(pt.m_positionWorldOnB));
+      // A swept body's predictive contact sits at its centre (local point zero);
+      // its swept sphere touches the surface one swept radius along the normal.
+      const btRigidBody* swept = btRigidBody::upcast(o0);
+      if (swept && swept->getCcdSweptSphereRadius() > 0 && pt.m_localPointA.fuzzyZero()) {
+        point = toVec(pt.m_positionWorldOnB) - normalOn0 * swept->getCcdSweptSphereRadius();
+      }
       s.contacts.push_back({point, towardA, pt.getDistance()});
       s.impulse += towardA * pt.getAppliedImpulse();
     }
@@ -1092,7 +1108,10 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
     for (const Ref<Component>& ref : components) {
       Component* c = ref.get();
       Collider* o = otherRef.get();
-      if (!c || !o) continue;
+      if (!o || !target->activeInHierarchy()) return;
+      // A handler before this one may have ended the pair; its exit went out already.
+      if (event.phase != Phase::Exit && (!pairs_.contains(event.key) || !o->gameObject().activeInHierarchy())) return;
+      if (!c) continue;
       if (event.key.trigger) {
         switch (event.phase) {
           case Phase::Enter: c->OnTriggerEnter(*o); break;

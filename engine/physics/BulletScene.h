@@ -89,6 +89,9 @@ struct BodyEntry {
   std::uint64_t serial = 0;
   std::size_t index = 0;
   std::unique_ptr<btCompoundShape> compound;
+  // One collider at the centre of mass is used as the body's shape itself:
+  // Bullet sweeps (continuous collision) only bodies with a convex shape.
+  bool direct = false;
   std::unique_ptr<btRigidBody> body;
   std::vector<ColliderEntry*> children;
   Vec3 comOffset{0, 0, 0};  // centre of mass from the transform's origin, in its rotated frame
