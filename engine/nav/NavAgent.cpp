@@ -5,8 +5,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavControllerMover.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/nav/NavTransformMover.h"
+#include "engine/physics/CharacterController.h"
 
 namespace engine {
 
@@ -25,8 +27,18 @@ void NavAgent::OnDisable() {
   if (NavMeshSurface* surface = world().findService<NavMeshSurface>()) surface->unregisterAgent(this);
 }
 
+void NavAgent::Start() {
+  // Looked for here rather than in Awake: code that builds an object adds
+  // the agent and the controller one after the other.
+  if (moverChosen_) return;
+  if (CharacterController* controller = gameObject().GetComponent<CharacterController>())
+    mover_ = std::make_unique<NavControllerMover>(*controller);
+}
+
 void NavAgent::setMover(std::unique_ptr<NavMover> mover) {
-  if (mover) mover_ = std::move(mover);
+  if (!mover) return;
+  mover_ = std::move(mover);
+  moverChosen_ = true;
 }
 
 Vec3 NavAgent::feetPosition() const { return mover_->feet(*this); }

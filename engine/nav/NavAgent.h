@@ -28,6 +28,7 @@ class NavAgent : public Component {
   const char* typeName() const override { return "NavAgent"; }
   void OnEnable() override;
   void OnDisable() override;
+  void Start() override;
   void Update() override;
 
   /// Cleared to freeze the agent where it stands (it still re-plans).
@@ -72,7 +73,9 @@ class NavAgent : public Component {
   /// Vertical speed from gravity. [Units: m/s]
   float verticalSpeed() const { return verticalSpeed_; }
 
-  /// Replaces how the body moves (the default slides the transform over the navmesh).
+  /// Replaces how the body moves. Unless one is set, the agent moves its
+  /// object's CharacterController from Start on, and without one slides the
+  /// transform over the navmesh.
   void setMover(std::unique_ptr<NavMover> mover);
   NavMover& mover() { return *mover_; }
 
@@ -86,6 +89,7 @@ class NavAgent : public Component {
   Vec3 steer(float dt);
 
   std::unique_ptr<NavMover> mover_;
+  bool moverChosen_ = false;
   Vec3 destination_{0.0f};
   bool hasDestination_ = false;
   Vec3 plannedDestination_{0.0f};
