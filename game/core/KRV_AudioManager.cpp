@@ -33,10 +33,17 @@ const KRV_CustomSoundClip* KRV_AudioManager::find(const std::string& name) const
   return nullptr;
 }
 
+std::shared_ptr<const engine::AudioClip> KRV_AudioManager::clipOf(const KRV_CustomSoundClip& entry) const {
+  if (entry.clip) return entry.clip;
+  return world().service<engine::AudioSystem>().clips().get(entry.clipName);
+}
+
 void KRV_AudioManager::PlaySound(const std::string& soundName) {
   const KRV_CustomSoundClip* entry = find(soundName);
-  if (!entry || !entry->clip || !source) return;
-  source->PlayOneShot(entry->clip, entry->volume);
+  if (!entry || !source) return;
+  std::shared_ptr<const engine::AudioClip> clip = clipOf(*entry);
+  if (!clip) return;
+  source->PlayOneShot(std::move(clip), entry->volume);
   engine::EventStream::Emit(world(), "sound", {{"name", soundName}});
 }
 
@@ -49,14 +56,16 @@ void KRV_AudioManager::PlaySound(std::shared_ptr<const engine::AudioClip> clip, 
 
 void KRV_AudioManager::PlaySoundAtPoint(const std::string& soundName, const engine::Vec3& pos) {
   const KRV_CustomSoundClip* entry = find(soundName);
-  if (!entry || !entry->clip) return;
-  world().service<engine::AudioSystem>().PlayClipAtPoint(entry->clip, pos, entry->volume);
+  if (!entry) return;
+  std::shared_ptr<const engine::AudioClip> clip = clipOf(*entry);
+  if (!clip) return;
+  world().service<engine::AudioSystem>().PlayClipAtPoint(std::move(clip), pos, entry->volume);
   engine::EventStream::Emit(world(), "sound", {{"name", soundName}, {"pos", {logCoordinate(pos.x), logCoordinate(pos.y), logCoordinate(pos.z)}}});
 }
 
 std::shared_ptr<const engine::AudioClip> KRV_AudioManager::GetClip(const std::string& name) const {
   const KRV_CustomSoundClip* entry = find(name);
-  return entry ? entry->clip : nullptr;
+  return entry ? clipOf(*entry) : nullptr;
 }
 
 }  // namespace game

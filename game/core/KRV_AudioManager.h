@@ -35,13 +35,15 @@ class KRV_AudioManager : public engine::Component {
   /// Callers pass only names the table holds; an unknown name gives null.
   std::shared_ptr<const engine::AudioClip> GetClip(const std::string& name) const;
 
-  /// The sound table; the first entry with a name wins.
+  /// The sound table; the first entry with a name wins. An entry without a clip plays the
+  /// clip library's clip of the same name (the generated sounds are named as they are played).
   std::vector<KRV_CustomSoundClip> clips;
   /// 2-D source that plays every named sound as a one-shot.
   engine::Ref<engine::AudioSource> source;
 
  private:
   const KRV_CustomSoundClip* find(const std::string& name) const;
+  std::shared_ptr<const engine::AudioClip> clipOf(const KRV_CustomSoundClip& entry) const;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/core/RegisterCoreComponents.h"
 
 #include <string>
+#include <vector>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -39,8 +40,21 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
       .op("OnLoadScene", &KRV_GameManager::OnLoadScene)
       .op("DeletePrefs", &KRV_GameManager::DeletePrefs);
 
+  // Scene files list the sound table by name: each entry plays the clip library's clip of
+  // that name at full volume.
   registry.add<KRV_AudioManager>("KRV_AudioManager")
       .field("source", &KRV_AudioManager::source)
+      .field(
+          "clips",
+          [](const KRV_AudioManager& a) {
+            std::vector<std::string> names;
+            for (const KRV_CustomSoundClip& entry : a.clips) names.push_back(entry.clipName);
+            return names;
+          },
+          [](KRV_AudioManager& a, std::vector<std::string> names) {
+            a.clips.clear();
+            for (std::string& name : names) a.clips.push_back({std::move(name), 1.0f, nullptr});
+          })
       .op("PlaySound", [](KRV_AudioManager& a, std::string soundName) { a.PlaySound(soundName); })
       .op("PlaySoundAtPoint",
           [](KRV_AudioManager& a, std::string soundName, engine::Vec3 pos) { a.PlaySoundAtPoint(soundName, pos); });
