@@ -16,6 +16,10 @@
 #include "game/core/KRV_AnalyticsService.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_ProgressManager.h"
+#include "game/player/KRV_Joystick.h"
+#include "game/player/KRV_PlayersManager.h"
+#include "game/player/KRV_SimpleSmoothMouseLook.h"
+#include "game/player/StalkerLink.h"
 
 namespace game {
 
@@ -279,22 +283,33 @@ void KRV_GameUIController::SetBloodInCamera(bool s) {
 
 // ---- Calls into the player and the stalker -----------------------------------
 //
-// The player's controllers (players manager, stick, look controller) and the
-// Grell are not part of this build yet. Until they are, a scene has none of
-// them and these steps are skipped, as they are in any scene without them;
-// game over stages itself without the look controller's scene.
+// The player is reached through its players manager and look controller, the
+// Grell through its link; where one is absent the call is skipped, as it is
+// in any scene without them.
 
-void KRV_GameUIController::startPlayer() {}
+void KRV_GameUIController::startPlayer() {
+  if (KRV_PlayersManager::instance) KRV_PlayersManager::instance->StartChild();
+}
 
-void KRV_GameUIController::markRevive() {}
+void KRV_GameUIController::markRevive() { StalkerLink::Isrevive = true; }
 
-void KRV_GameUIController::resetGrell() {}
+void KRV_GameUIController::resetGrell() {
+  if (StalkerLink::instance) StalkerLink::instance->ResetGrell();
+}
 
-void KRV_GameUIController::resetStick() {}
+void KRV_GameUIController::resetStick() {
+  if (j) j->Reset();
+}
 
-void KRV_GameUIController::passSensitivityToLook(float sensitivity) {}
+void KRV_GameUIController::passSensitivityToLook(float sensitivity) {
+  if (KRV_SimpleSmoothMouseLook::instance) KRV_SimpleSmoothMouseLook::instance->ChangeCameraSensivity(sensitivity);
+}
 
 void KRV_GameUIController::stageGameOver() {
+  if (KRV_SimpleSmoothMouseLook::instance) {
+    KRV_SimpleSmoothMouseLook::instance->StartGameOverAnimation();
+    return;
+  }
   world().log().info("Game over: no look controller in this scene, its staging is skipped");
   playSound("ritual_animation");
   Invoke("ShowGameOver", kGameOverStagingToPanel, [this] { ShowGameOver(); });

@@ -13,6 +13,8 @@ class Text;
 
 namespace game {
 
+class KRV_Joystick;
+
 // The in-game user-interface controller of the intro and the school.
 //
 // This header holds the run flow: the five days, the black panels between
@@ -90,6 +92,65 @@ class KRV_GameUIController : public engine::Component {
   engine::Ref<engine::GameObject> SkipIntro;
 
   // ---- HUD ------------------------------------------------------------------
+  // (KRV_GameUIControllerHud.cpp) The buttons, the slider, the hint and the keys.
+
+  /// The HUD's keys (K, E, Q, C, H, F), once per frame.
+  void Update() override { UpdateHudKeys(); }
+  void UpdateHudKeys();
+
+  void OnClickAction();
+  /// The release button: drops or throws, and the Grell hears it.
+  void OnClickRelease();
+  void OnClickStandUp();
+  void OnClickFastHidding();
+  void OnClickUseDoll();
+  void ShootGun();
+  void OnClickMenu();
+  void OnSensivityChanged();
+  void Watchadtohint();
+  void hintoff();
+  void ShowFastHiddingUI();
+  void HideFastHiddingUI();
+  void OnReleaseObject();
+  void UpdateStandupSprite();
+  void HintOn();
+
+  /// Acts on the object in front.
+  engine::Ref<engine::GameObject> actionButton;
+  /// The centre dot of the view.
+  engine::Ref<engine::GameObject> centerPoint;
+  /// Shown while an object is offered.
+  engine::Ref<engine::GameObject> interactionEnabledSprite;
+  engine::Ref<engine::GameObject> releaseButton;
+  /// The crouch toggle, with an image.
+  engine::Ref<engine::GameObject> standupButton;
+  /// The crouch button's picture while standing and while crouching (sprite names).
+  std::string standupSprite;
+  std::string crawlSprite;
+  /// Hides in, or comes out of, a quick hiding spot.
+  engine::Ref<engine::GameObject> fastHiddingUI;
+  /// Uses the doll bomb; its first child marks it usable.
+  engine::Ref<engine::GameObject> startDollButton;
+  /// Fires the gun; its first child marks its state.
+  engine::Ref<engine::GameObject> ShootBtn;
+  engine::Ref<engine::GameObject> pauseButton;
+  /// The movement stick's area.
+  engine::Ref<engine::GameObject> joystickUI;
+  /// The hint panel, with an image.
+  engine::Ref<engine::GameObject> HintObject;
+  /// The scripted secondary character that the hint and the K key stop and release.
+  engine::Ref<engine::GameObject> ysolde;
+  /// The next K press gives `ysolde` the movement state !grellbool.
+  bool grellbool = true;
+  /// The movement stick; reset whenever a day panel is shown.
+  engine::Ref<KRV_Joystick> j;
+
+ private:
+  // HUD helpers.
+  bool playerBlocked() const;
+  /// Drop or throw what is carried; `reportNoise` for the button, not for the key.
+  void releaseCarried(bool reportNoise);
+  void setYsoldeMoving(bool moving);
 
  private:
   bool inIntro() const;

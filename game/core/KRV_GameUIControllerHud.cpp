@@ -1,0 +1,241 @@
+// The HUD half of the in-game user-interface controller: the on-screen
+// buttons, the sensitivity slider, the hint and the desktop keys.
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "game/core/KRV_AudioManager.h"
+#include "game/core/KRV_GameUIController.h"
+#include "game/core/KRV_MessagesManager.h"
+#include "game/player/DoorLink.h"
+#include "game/player/GunLink.h"
+#include "game/player/KRV_FastHide.h"
+#include "game/player/KRV_Joystick.h"
+#include "game/player/KRV_MyController.h"
+#include "game/player/KRV_PlayerMovement.h"
+#include "game/player/KRV_PlayersManager.h"
+#include "game/player/KRV_SimpleSmoothMouseLook.h"
+#include "game/player/StalkerLink.h"
+#include "game/world/KRV_ItemIds.h"
+#include "game/world/KRV_TakeableObject.h"
+#include "game/world/KRV_TouchableElement.h"
+
+namespace game {
+
+namespace {
+
+/// Noise of a drop by the release button, as the Grell hears it.
+constexpr float kReleaseNoise = 10.0f;
+/// The hint panel fades in over this. [Units: s]
+constexpr float kHintFadeIn = 3.0f;
+
+void playSound(const char* name) {
+  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
+}
+
+void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+bool shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
+
+void setFirstChildShown(engine::GameObject& button, bool marker) {
+  engine::Transform& t = button.transform();
+  if (t.childCount() > 0) t.child(0)->gameObject().SetActive(marker);
+}
+
+bool grellAttacks() { return StalkerLink::instance && StalkerLink::instance->isAttacking(); }
+
+}  // namespace
+
+bool KRV_GameUIController::playerBlocked() const {
+  const KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+  return !player || player->blocked;
+}
+
+// ---- Buttons ----------------------------------------------------------------------
+
+void KRV_GameUIController::OnClickAction() {
+  if (playerBlocked()) return;
+  KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+  KRV_TouchableElement* target = player->current.get();
+  if (auto* door = dynamic_cast<DoorLink*>(target)) {
+    for (KRV_TouchableElement* leaf : door->doorsTouchedBefore()) {
+      if (leaf) leaf->Touched(true, false);
+    }
+  }
+  setShown(actionButton, false);
+  if (target) target->Touched(true, false);
+  // The button stays away for half a second even while the ray still offers the object.
+  player->canCheckAction = false;
+  player->CancelInvoke("CanCheckAction");
+  player->Invoke("CanCheckAction", KRV_MyController::kActionPause, [player] { player->CanCheckAction(); });
+}
+
+void KRV_GameUIController::releaseCarried(bool reportNoise) {
+  KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+  if (!player || player->blocked) return;
+  // Steering the doll leaves nothing in hand to drop.
+  if (KRV_PlayersManager::instance && KRV_PlayersManager::instance->isBaby) return;
+  if (player->hasObjectOnHand && player->objectOnHand) {
+    player->hasObjectOnHand = false;
+    player->objectOnHand->Release();
+    // The noise is placed at this controller's object, as the release button's sound has no place of its own.
+    if (reportNoise && StalkerLink::instance) StalkerLink::instance->AddNoise(transform().position(), kReleaseNoise);
+  }
+  setShown(releaseButton, false);
+  setShown(startDollButton, false);
+  setShown(ShootBtn, false);
+}
+
+void KRV_GameUIController::OnClickRelease() { releaseCarried(true); }
+
+void KRV_GameUIController::OnClickStandUp() {
+  if (playerBlocked()) return;
+  KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+  if (!player->standup && !player->CanStandup()) return;
+  playSound("hide");
+  player->standup = !player->standup;
+  UpdateStandupSprite();
+  player->UpdateStandUp();
+  UpdateStandupSprite();
+}
+
+void KRV_GameUIController::OnClickFastHidding() {
+  if (playerBlocked()) return;
+  if (grellAttacks()) {
+    setShown(fastHiddingUI, false);
+    return;
+  }
+  KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+  auto* spot = dynamic_cast<KRV_FastHide*>(player->currentHide.get());
+  if (player->isHidden) {
+    if (spot) spot->OnExitHide();
+    setShown(joystickUI, true);
+    if (player->hasObjectOnHand && player->objectOnHand) {
+      setShown(releaseButton, true);
+      if (player->objectOnHand->id == KRV_ItemIds::kDollBomb && startDollButton) {
+        startDollButton->SetActive(true);
+        setFirstChildShown(*startDollButton, false);
+      }
+    }
+  } else {
+    setShown(releaseButton, false);
+    if (spot) spot->OnHide();
+    setShown(joystickUI, false);
+  }
+  playSound("hide");
+}
+
+void KRV_GameUIController::OnClickUseDoll() {
+  if (playerBlocked()) return;
+  KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+  if (!player->isHidden) {
+    if (KRV_MessagesManager::instance) KRV_MessagesManager::instance->ShowMessage("must_be_hidden");
+    return;
+  }
+  if (KRV_TakeableObject* doll = player->objectOnHand.get()) {
+    doll->transform().setParent(nullptr);
+    player->hasObjectOnHand = false;
+    doll->gameObject().SetActive(false);
+  }
+  setShown(startDollButton, false);
+}
+
+void KRV_GameUIController::ShootGun() {
+  if (playerBlocked()) return;
+  if (auto* gun = world().FindObjectOfType<GunLink>()) gun->FireGun();
+}
+
+void KRV_GameUIController::OnClickMenu() {
+  playSound("button");
+  KRV_Joystick* stick = j.get();
+  if (!stick) {
+    const KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+    if (player && player->movement) stick = player->movement->joystick.get();
+  }
+  if (stick) stick->UnRegisterAxis();
+  // The interstitial belongs to the ad facade, which offers no interstitial yet in this build.
+  world().LoadScene(1);
+}
+
+void KRV_GameUIController::OnSensivityChanged() {
+  if (slider && KRV_SimpleSmoothMouseLook::instance) {
+    KRV_SimpleSmoothMouseLook::instance->ChangeCameraSensivity(slider->value());
+  }
+}
+
+void KRV_GameUIController::setYsoldeMoving(bool moving) {
+  if (!ysolde) return;
+  if (auto* character = ysolde->GetComponent<StalkerLink>()) character->setCanMove(moving);
+}
+
+void KRV_GameUIController::Watchadtohint() {
+  playSound("button");
+  HintOn();
+}
+
+void KRV_GameUIController::hintoff() {
+  playSound("button");
+  setShown(HintObject, false);
+  setYsoldeMoving(true);
+}
+
+void KRV_GameUIController::HintOn() {
+  if (HintObject) {
+    HintObject->SetActive(true);
+    if (auto* image = HintObject->GetComponent<engine::Image>()) engine::Tweens::Fade(*image, 1.0f, kHintFadeIn);
+  }
+  setYsoldeMoving(false);
+}
+
+// ---- Called by the player side -----------------------------------------------------
+
+void KRV_GameUIController::ShowFastHiddingUI() {
+  if (!playerBlocked()) setShown(fastHiddingUI, true);
+}
+
+void KRV_GameUIController::HideFastHiddingUI() { setShown(fastHiddingUI, false); }
+
+void KRV_GameUIController::OnReleaseObject() { setShown(releaseButton, false); }
+
+void KRV_GameUIController::UpdateStandupSprite() {
+  const KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+  if (!player || !standupButton) return;
+  if (auto* image = standupButton->GetComponent<engine::Image>()) image->sprite = player->standup ? standupSprite : crawlSprite;
+}
+
+// ---- Keys -------------------------------------------------------------------------
+
+void KRV_GameUIController::UpdateHudKeys() {
+  const auto& input = world().service<engine::Input>();
+  if (input.GetKeyDown("K")) {
+    setYsoldeMoving(!grellbool);
+    grellbool = !grellbool;
+  }
+  if (input.GetKeyDown("E") && shown(actionButton)) {
+    OnClickAction();
+    if (playerBlocked()) return;
+  }
+  if (input.GetKeyDown("Q") && shown(releaseButton) && !playerBlocked()) releaseCarried(false);
+  if (input.GetKeyDown("C") && !playerBlocked()) {
+    KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+    if (player->standup || player->CanStandup()) OnClickStandUp();
+  }
+  if (input.GetKeyDown("H") && shown(fastHiddingUI)) {
+    if (playerBlocked()) return;
+    if (grellAttacks()) {
+      setShown(fastHiddingUI, false);
+      return;
+    }
+    OnClickFastHidding();
+  }
+  if (input.GetKeyDown("F") && shown(ShootBtn)) ShootGun();
+}
+
+}  // namespace game
