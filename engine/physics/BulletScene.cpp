@@ -1236,6 +1236,7 @@ enum class Pass { Up, Side, Down };
 struct SlideOutcome {
   bool landed = false;
   bool landedWalkable = false;
+  float landedPointY = 0;
   float highestSideHit = -1e30f;
   bool sideHit = false;
 };
@@ -1266,17 +1267,20 @@ BulletScene::SweepResult BulletScene::sweepController(const ColliderEntry& e, co
 }
 
 bool BulletScene::probeWalkable(const ColliderEntry& e, const btVector3& point, const btVector3& capsuleCenter,
-                                float cosLimit) const {
+                                float cosLimit, float& surfaceY) const {
   // The contact normal on an edge leans toward the capsule's centre; the face
-  // under the contact tells a step's edge from a steep slope.
-  btVector3 inward = capsuleCenter - point;
-  inward.setY(0);
-  if (inward.length2() > 1e-8f) inward.normalize();
-  const btVector3 from = point + btVector3(0, 0.05f, 0) + inward * 0.01f;
+  // just beyond the contact, on the obstacle's side, tells a step's edge (flat
+  // top) from a steep slope.
+  btVector3 outward = point - capsuleCenter;
+  outward.setY(0);
+  if (outward.length2() > 1e-8f) outward.normalize();
+  const btVector3 from = point + btVector3(0, 0.05f, 0) + outward * 0.01f;
   const btVector3 to = from - btVector3(0, 0.15f, 0);
   ClosestRay<ControllerFilter> cb(from, to, controllerFilter(e, layerMasks_));
   dynamics_->rayTest(from, to, cb);
-  return cb.hasHit() && cb.m_hitNormalWorld.normalized().y() >= cosLimit;
+  if (!cb.hasHit()) return false;
+  surfaceY = cb.m_hitPointWorld.y();
+  return cb.m_hitNormalWorld.normalized().y() >= cosLimit;
 }
 
 void BulletScene::placeController(ColliderEntry& e, const btVector3& center) {
@@ -1332,6 +1336,7 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
     const bool hasSide = side.length2() > 1e-12f;
     const btVector3 origin = position;
     const float unliftedTop = origin.y() + 0.5f * cylinder + r + skin;
+    const float unliftedBottom = origin.y() - 0.5f * cylinder - r - skin;
 
     auto slide = [&](btVector3& pos, const btVector3& move, Pass pass, float userUp, CollisionFlags& flags,
                      SlideOutcome& out) {
@@ -1363,7 +1368,10 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
           if (n.y() > kGroundNormalY) {
             flags |= CollisionFlags::Below;
             out.landed = true;
-            out.landedWalkable = n.y() >= cosLimit || probeWalkable(e, s.point, pos, cosLimit);
+            // On an edge the contact sits low on the margin's rounding; the probed
+            // face gives the height that was really climbed.
+            out.landedPointY = s.point.y();
+            out.landedWalkable = n.y() >= cosLimit || probeWalkable(e, s.point, pos, cosLimit, out.landedPointY);
             if (out.landedWalkable) break;
           } else {
             flags |= CollisionFlags::Sides;
@@ -1412,19 +1420,22 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
       const float down = std::max(-vertical, 0.0f) + achievedLift;
       if (down > 0) slide(position, -up * down, Pass::Down, 0, flags, downOut);
       struct Result {
-        bool steepLanding;
+        bool badLanding;
         bool liftCaused;
       };
-      return Result{downOut.landed && !downOut.landedWalkable,
+      // A rounded bottom can come to rest on an edge higher than the lift
+      // itself; only ground within the step offset of the start counts.
+      const bool tooHigh = downOut.landed && downOut.landedPointY - unliftedBottom > lift + 0.01f;
+      return Result{downOut.landed && (!downOut.landedWalkable || tooHigh),
                     sideOut.sideHit && sideOut.highestSideHit > unliftedTop - 0.01f};
     };
 
     const float lift = cc.grounded_ && hasSide ? std::max(cc.stepOffset, 0.0f) : 0.0f;
     const auto first = attempt(lift);
-    // Stepping up is undone when it lands on a slope too steep to stand on, or
-    // when only the lift made the capsule hit something overhead (a crouched
-    // body walking under a beam).
-    if (lift > 0 && (first.steepLanding || first.liftCaused)) attempt(0);
+    // Stepping up is undone when it lands too high or on a slope too steep to
+    // stand on, or when only the lift made the capsule hit something overhead
+    // (a crouched body walking under a beam).
+    if (lift > 0 && (first.badLanding || first.liftCaused)) attempt(0);
     cc.flags_ = flags;
     cc.grounded_ = hasFlag(flags, CollisionFlags::Below);
   }

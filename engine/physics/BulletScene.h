@@ -244,8 +244,9 @@ class BulletScene {
   // Controller.
   struct SweepResult;
   SweepResult sweepController(const ColliderEntry& e, const btVector3& from, const btVector3& to) const;
+  /// Whether the surface just beyond a contact is walkable; `surfaceY` gets its height.
   bool probeWalkable(const ColliderEntry& e, const btVector3& point, const btVector3& capsuleCenter,
-                     float cosLimit) const;
+                     float cosLimit, float& surfaceY) const;
   btVector3 recoverOverlap(ColliderEntry& e, btVector3 position);
   void placeController(ColliderEntry& e, const btVector3& center);
 
