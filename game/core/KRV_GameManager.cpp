@@ -25,7 +25,12 @@ void KRV_GameManager::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
-void KRV_GameManager::Start() { OnLoadScene(kStartMenuIndex, kBootFadeSeconds); }
+void KRV_GameManager::Start() {
+  // A scene named on the command line has been loaded by the host already; the
+  // start menu would replace it eight seconds later.
+  if (!world().service<engine::Application>().launchScene.empty()) return;
+  OnLoadScene(kStartMenuIndex, kBootFadeSeconds);
+}
 
 void KRV_GameManager::OnLoadScene(int index, int secondfade) {
   if (KRV_TransitionManager::instance) {

@@ -9,6 +9,7 @@
 #include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
+#include "engine/scene/register/EngineComponents.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -56,9 +57,10 @@ engine::GameObject* panel(engine::World& w, engine::Transform& parent, const cha
 
 }  // namespace
 
-RunSpineWorld::RunSpineWorld(const std::string& storeDir) {
+RunSpineWorld::RunSpineWorld(const std::string& storeDir, bool engineComponents) {
   game::KRV_VariablesGlobales::ResetToDefaults();
   expectStaticsClear("before the world");
+  if (engineComponents) engine::registerEngineComponents(registry_);
   game::registerCoreComponents(registry_);
 
   world_ = std::make_unique<engine::World>();

@@ -62,8 +62,9 @@ class RunSpineWorld {
   static constexpr float kFrame = 1.0f / 60.0f;
   static const std::vector<std::string> kBuildTable;
 
-  /// `storeDir` empty: an in-memory store.
-  explicit RunSpineWorld(const std::string& storeDir = {});
+  /// `storeDir` empty: an in-memory store. `engineComponents`: the registry also knows the
+  /// engine's components, for loading scene and prefab files.
+  explicit RunSpineWorld(const std::string& storeDir = {}, bool engineComponents = false);
   ~RunSpineWorld();
 
   engine::World& world() { return *world_; }
