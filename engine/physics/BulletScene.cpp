@@ -33,6 +33,8 @@ constexpr float kGroundNormalY = 0.1f;
 constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.3f;
 constexpr float kFriction = 0.6f;
+constexpr int kJointSolverIterations = 40;
+constexpr float kJointErp = 0.8f;
 
 const ObjectInfo* infoOf(const btCollisionObject* o) {
   return o ? static_cast<const ObjectInfo*>(o->getUserPointer()) : nullptr;
@@ -796,6 +798,11 @@ bool BulletScene::buildJoint(JointEntry& j) {
     j.constraint = std::make_unique<btHingeConstraint>(*a->body, frameA);
   }
   j.anchorConfigured = true;
+  // Chains of light links converge slowly with the solver's 10 passes: a six-link
+  // chain sags a centimetre per joint and twists off its axis when shoved.
+  // Islands with a hinge get more passes and the joints correct faster.
+  j.constraint->setOverrideNumSolverIterations(kJointSolverIterations);
+  for (int axisIndex = 0; axisIndex < 6; ++axisIndex) j.constraint->setParam(BT_CONSTRAINT_ERP, kJointErp, axisIndex);
   if (joint.useLimits) {
     j.constraint->setLimit(joint.minLimit * math::kDeg2Rad, joint.maxLimit * math::kDeg2Rad);
   }
