@@ -83,10 +83,12 @@ void KRV_GameUIController::releaseCarried(bool reportNoise) {
   // Steering the doll leaves nothing in hand to drop.
   if (KRV_PlayersManager::instance && KRV_PlayersManager::instance->isBaby) return;
   if (player->hasObjectOnHand && player->objectOnHand) {
+    KRV_TakeableObject& carried = *player->objectOnHand;
     player->hasObjectOnHand = false;
-    player->objectOnHand->Release();
-    // The noise is placed at this controller's object, as the release button's sound has no place of its own.
-    if (reportNoise && StalkerLink::instance) StalkerLink::instance->AddNoise(transform().position(), kReleaseNoise);
+    carried.Release();
+    // Heard where the object leaves the hand: this controller lives on a screen canvas, whose
+    // position is in pixels and means nothing to the Grell's hearing.
+    if (reportNoise && StalkerLink::instance) StalkerLink::instance->AddNoise(carried.transform().position(), kReleaseNoise);
   }
   setShown(releaseButton, false);
   setShown(startDollButton, false);
