@@ -66,9 +66,10 @@ bool GameHost::setUp(std::string& error) {
 
   // Settings first: the store and the tables are read by the first scene.
   auto& application = world_.service<engine::Application>();
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  const char* home = std::getenv("HOME");
-  application.openStore(engine::resolveDataDirectory(options_.dataDir, xdg ? xdg : "", home ? home : ""));
+  const std::filesystem::path dataDir = engine::resolveDataDirectory(options_.dataDir);
+  application.openStore(dataDir);
+  // Navmeshes are cached beside the settings; a changed level rebuilds its own.
+  if (!dataDir.empty()) world_.service<engine::NavMeshSurface>().cacheDirectory = (dataDir / "navcache").string();
   const std::string content = contentDirectory();
   if (!application.loadLocalization(content + "/localisation")) {
     world_.log().warning("no localisation tables in '" + content + "/localisation'; texts show their keys");
