@@ -276,6 +276,21 @@ void World::tickServices(FrameStage stage) {
 
 // ---------------------------------------------------------------- frame
 
+template <class Hook>
+void World::forEachUpdatable(Hook hook) {
+  // Objects created during the walk wait for the next frame; components
+  // added to a walked object are reached but skipped until they have started.
+  const std::size_t count = objects_.size();
+  for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
+    GameObject* o = objects_[i].get();
+    if (!o->activeInHierarchy_) continue;
+    for (std::size_t k = 0; k < o->components_.size(); ++k) {
+      Component* c = o->components_[k].get();
+      if (c->started_ && c->enabled_ && !c->destroyed_ && c->wantsFrameCalls() && o->activeInHierarchy_) hook(*c);
+    }
+  }
+}
+
 void World::step(float unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   if (unscaledDelta > time_.maximumDeltaTime_) unscaledDelta = time_.maximumDeltaTime_;
@@ -302,54 +317,20 @@ void World::step(float unscaledDelta) {
     ++steps;
     time_.fixedTime_ += fixedDt;
     time_.inFixedStep_ = true;
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
-      GameObject* o = objects_[i].get();
-      if (!o->activeInHierarchy_) continue;
-      for (std::size_t k = 0; k < o->components_.size(); ++k) {
-        Component* c = o->components_[k].get();
-        if (c->started_ && c->enabled_ && !c->destroyed_ && c->wantsFrameCalls() && o->activeInHierarchy_) {
-          c->FixedUpdate();
-        }
-      }
-    }
+    forEachUpdatable([](Component& c) { c.FixedUpdate(); });
     tickServices(FrameStage::PhysicsStep);
     time_.inFixedStep_ = false;
   }
 
   runPendingStarts();
 
-  {
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
-      GameObject* o = objects_[i].get();
-      if (!o->activeInHierarchy_) continue;
-      for (std::size_t k = 0; k < o->components_.size(); ++k) {
-        Component* c = o->components_[k].get();
-        if (c->started_ && c->enabled_ && !c->destroyed_ && c->wantsFrameCalls() && o->activeInHierarchy_) {
-          c->Update();
-        }
-      }
-    }
-  }
+  forEachUpdatable([](Component& c) { c.Update(); });
   tickServices(FrameStage::AfterUpdate);
   scheduler_.tickTimers();
   scheduler_.tickRoutines();
   tickServices(FrameStage::Tweens);
   tickServices(FrameStage::Animation);
-  {
-    const std::size_t count = objects_.size();
-    for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
-      GameObject* o = objects_[i].get();
-      if (!o->activeInHierarchy_) continue;
-      for (std::size_t k = 0; k < o->components_.size(); ++k) {
-        Component* c = o->components_[k].get();
-        if (c->started_ && c->enabled_ && !c->destroyed_ && c->wantsFrameCalls() && o->activeInHierarchy_) {
-          c->LateUpdate();
-        }
-      }
-    }
-  }
+  forEachUpdatable([](Component& c) { c.LateUpdate(); });
   tickServices(FrameStage::AfterLateUpdate);
   tickServices(FrameStage::Render);
   flushDestroyed();

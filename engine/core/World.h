@@ -137,6 +137,8 @@ class World {
 
  private:
   void runPendingStarts();
+  template <class Hook>
+  void forEachUpdatable(Hook hook);
   void tickServices(FrameStage stage);
   void rebuildServiceOrder();
   void activateTree(GameObject& object);
