@@ -178,6 +178,9 @@ class BulletScene {
   Rigidbody* attachedBody(const Collider& collider) const;
   btHingeConstraint* constraintOf(const HingeJoint& joint) const;
 
+  /// Queries and Move sync everything first (PhysicsWorld::autoSyncTransforms).
+  bool autoSync = false;
+
   Vec3 gravity() const { return gravity_; }
   void setGravity(const Vec3& g);
   void setLayerCollision(int a, int b, bool collide);
@@ -246,7 +249,7 @@ class BulletScene {
   SweepResult sweepController(const ColliderEntry& e, const btVector3& from, const btVector3& to) const;
   /// Whether the surface just beyond a contact is walkable; `surfaceY` gets its height.
   bool probeWalkable(const ColliderEntry& e, const btVector3& point, const btVector3& capsuleCenter,
-                     float cosLimit, float& surfaceY) const;
+                     float cosLimit, float& surfaceY);
   btVector3 recoverOverlap(ColliderEntry& e, btVector3 position);
   void placeController(ColliderEntry& e, const btVector3& center);
 

@@ -19,6 +19,7 @@ ColliderShape CharacterController::shape() const {
 CollisionFlags CharacterController::Move(const Vec3& motion) {
   auto* physics = world().findService<PhysicsWorld>();
   if (!physics) return CollisionFlags::None;
+  physics->scene().autoSync = physics->autoSyncTransforms;
   return physics->scene().moveController(*this, motion);
 }
 

@@ -41,18 +41,21 @@ void PhysicsWorld::SyncTransforms() { scene_->prepare(); }
 
 bool PhysicsWorld::Raycast(const Vec3& origin, const Vec3& direction, RaycastHit* hit, float maxDistance,
                            std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  scene_->autoSync = autoSyncTransforms;
   return scene_->raycast(origin, direction, hit, clampDistance(maxDistance), layerMask,
                          hitsTriggers(triggers, queriesHitTriggers));
 }
 
 std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  scene_->autoSync = autoSyncTransforms;
   return scene_->raycastAll(origin, direction, clampDistance(maxDistance), layerMask,
                             hitsTriggers(triggers, queriesHitTriggers));
 }
 
 bool PhysicsWorld::SphereCast(const Vec3& origin, float radius, const Vec3& direction, RaycastHit* hit,
                               float maxDistance, std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  scene_->autoSync = autoSyncTransforms;
   return scene_->sphereCast(origin, radius, direction, hit, clampDistance(maxDistance), layerMask,
                             hitsTriggers(triggers, queriesHitTriggers));
 }

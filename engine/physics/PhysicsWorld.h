@@ -47,6 +47,12 @@ class PhysicsWorld : public WorldService {
 
   /// Whether queries with QueryTriggerInteraction::UseGlobal hit triggers.
   bool queriesHitTriggers = true;
+  /// Off (the default): queries and CharacterController::Move see colliders as
+  /// of the last step or SyncTransforms, plus colliders enabled or disabled since
+  /// (a controller always uses its own current size and position). On: each of
+  /// them first syncs every moved transform and changed field, which costs a
+  /// pass over all colliders per call.
+  bool autoSyncTransforms = false;
 
   /// [Units: m/s²]
   Vec3 gravity() const;
@@ -59,8 +65,7 @@ class PhysicsWorld : public WorldService {
   /// One step of `seconds`: sync, simulate, write back, callbacks. The world's
   /// PhysicsStep stage calls it with the fixed step.
   void Simulate(float seconds);
-  /// Brings every collider in line with its transform and fields now. Queries and
-  /// CharacterController::Move do this themselves.
+  /// Brings every collider in line with its transform and fields now.
   void SyncTransforms();
 
   // Queries. Directions need not be normalised; a zero direction hits nothing.

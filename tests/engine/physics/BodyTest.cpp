@@ -217,11 +217,13 @@ TEST(Body, TeleportingADynamicBodyMovesItAndItsChildColliders) {
   handle->AddComponent<engine::BoxCollider>()->size = Vec3(0.2f);
   s.steps(1);
   rb->transform().setPosition({5, 0, 0});
+  s.steps(1);
   engine::RaycastHit hit;
   ASSERT_TRUE(s.physics->Raycast({5, 1, -3}, {0, 0, 1}, &hit));
   EXPECT_EQ(hit.gameObject, handle);
-  s.steps(1);
+  EXPECT_EQ(hit.rigidbody, rb);
   EXPECT_NEAR(rb->transform().position().x, 5.0f, 1e-4f);
+  EXPECT_FALSE(s.physics->Raycast({0, 1, -3}, {0, 0, 1}, &hit)) << "nothing left behind";
 }
 
 TEST(Body, LayersThatIgnoreEachOtherPassThrough) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -143,6 +145,7 @@ TEST(Query, HitsReportTheBodyAndTheChildColliderThatWasHit) {
   handle->transform().setLocalPosition({0, 2, 0});
   handle->setLayer(kWallLayer);
   handle->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.2f, 0.2f};
+  s.physics->SyncTransforms();
   RaycastHit hit;
   ASSERT_TRUE(s.physics->Raycast({0, 2, 0}, {0, 0, 1}, &hit));
   EXPECT_EQ(hit.gameObject->name(), "Handle");
@@ -159,6 +162,7 @@ TEST(Query, StaticMeshColliderIsHitOnItsTriangles) {
   auto* mesh = ramp->AddComponent<engine::MeshCollider>();
   // A 45-degree ramp rising along +Z, two triangles.
   mesh->SetMesh({{-1, 0, 0}, {1, 0, 0}, {1, 2, 2}, {-1, 2, 2}}, {0, 2, 1, 0, 3, 2});
+  s.physics->SyncTransforms();
   RaycastHit hit;
   ASSERT_TRUE(s.physics->Raycast({0, 5, 1}, {0, -1, 0}, &hit));
   EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
@@ -172,16 +176,122 @@ TEST(Query, ColliderFollowsItsTransformAndParent) {
   GameObject* knob = s.box("Knob", {0, 0, 0}, {0.1f, 0.1f, 0.1f});
   knob->transform().setParent(&door->transform(), false);
   knob->transform().setLocalPosition({0.4f, 0, -0.1f});
+  s.physics->SyncTransforms();
   RaycastHit hit;
   ASSERT_TRUE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit));
   EXPECT_EQ(hit.gameObject->name(), "Knob");
   // Swing the door open by 90 degrees about its left edge, as a tween would.
   door->transform().rotateAround({-0.5f, 0, 3}, {0, 1, 0}, 90);
+  ASSERT_TRUE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit, 100));
+  EXPECT_EQ(hit.gameObject->name(), "Knob") << "queries see the world as of the last step or sync";
+  s.steps(1);
   EXPECT_FALSE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit, 100));
   ASSERT_TRUE(s.physics->Raycast({-0.5f, 0, 0}, {0, 0, 1}, &hit));
   EXPECT_EQ(hit.gameObject->name(), "Door");
   EXPECT_NEAR(hit.distance, 2.0f, 0.02f) << "the swung leaf now sticks out toward the caster";
+  // Closing it again, seen at once by an explicit sync or with auto sync on.
+  door->transform().rotateAround({-0.5f, 0, 3}, {0, 1, 0}, -90);
+  s.physics->SyncTransforms();
+  ASSERT_TRUE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit));
+  EXPECT_EQ(hit.gameObject->name(), "Knob");
+  s.physics->autoSyncTransforms = true;
+  door->transform().rotateAround({-0.5f, 0, 3}, {0, 1, 0}, 90);
+  EXPECT_FALSE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit, 100));
 }
+
+struct PrimitiveCase {
+  const char* name;
+  std::function<void(GameObject&)> build;
+  Vec3 origin;
+  Vec3 direction;
+  float distance;
+  Vec3 normal;
+  const char* object = "Target";
+};
+
+class Primitives : public ::testing::TestWithParam<PrimitiveCase> {};
+
+TEST_P(Primitives, RayHitsTheSurfaceExactly) {
+  const PrimitiveCase& c = GetParam();
+  Scene s;
+  GameObject* o = s.world.CreateObject("Target");
+  o->transform().setPosition({0, 1, 0});
+  c.build(*o);
+  s.physics->SyncTransforms();
+  RaycastHit hit;
+  ASSERT_TRUE(s.physics->Raycast(c.origin, c.direction, &hit, 20));
+  EXPECT_EQ(hit.gameObject->name(), c.object);
+  EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+  EXPECT_NEAR(hit.normal.x, c.normal.x, 2e-3f);
+  EXPECT_NEAR(hit.normal.y, c.normal.y, 2e-3f);
+  EXPECT_NEAR(hit.normal.z, c.normal.z, 2e-3f);
+  const Vec3 expectedPoint = c.origin + glm::normalize(c.direction) * c.distance;
+  EXPECT_LT(glm::length(hit.point - expectedPoint), 2e-3f);
+  EXPECT_FALSE(s.physics->Raycast(c.origin, c.direction, &hit, c.distance - 0.01f)) << "stops short";
+}
+
+const float kRoot2 = std::sqrt(2.0f);
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Primitives,
+    ::testing::Values(
+        PrimitiveCase{"TurnedBox",
+                      [](GameObject& o) {
+                        o.AddComponent<engine::BoxCollider>()->size = {2, 2, 2};
+                        o.transform().setEulerAngles({0, 45, 0});
+                      },
+                      // Off the leading edge, onto the face turned toward -X.
+                      {-0.2f, 1, -5}, {0, 0, 1}, 5 - (1 - 0.2f / kRoot2) * kRoot2, {-1 / kRoot2, 0, -1 / kRoot2}},
+        PrimitiveCase{"ScaledOffsetBox",
+                      [](GameObject& o) {
+                        auto* b = o.AddComponent<engine::BoxCollider>();
+                        b->center = {0, 0, 1};
+                        o.transform().setLocalScale({1, 1, 2});
+                      },
+                      {0, 1, -5}, {0, 0, 1}, 6, {0, 0, -1}},
+        PrimitiveCase{"Sphere", [](GameObject& o) { o.AddComponent<engine::SphereCollider>()->radius = 0.5f; },
+                      {3, 1, 0}, {-1, 0, 0}, 2.5f, {1, 0, 0}},
+        PrimitiveCase{"CapsuleSide",
+                      [](GameObject& o) {
+                        auto* c = o.AddComponent<engine::CapsuleCollider>();
+                        c->radius = 0.3f;
+                        c->height = 2;
+                      },
+                      {0, 1.5f, -4}, {0, 0, 1}, 3.7f, {0, 0, -1}},
+        PrimitiveCase{"CapsuleTop",
+                      [](GameObject& o) {
+                        auto* c = o.AddComponent<engine::CapsuleCollider>();
+                        c->radius = 0.3f;
+                        c->height = 2;
+                      },
+                      {0, 5, 0}, {0, -1, 0}, 3, {0, 1, 0}},
+        PrimitiveCase{"CapsuleAlongZ",
+                      [](GameObject& o) {
+                        auto* c = o.AddComponent<engine::CapsuleCollider>();
+                        c->radius = 0.25f;
+                        c->height = 3;
+                        c->direction = 2;
+                      },
+                      {0, 1, 6}, {0, 0, -1}, 4.5f, {0, 0, 1}},
+        PrimitiveCase{"Hull",
+                      [](GameObject& o) {
+                        auto* m = o.AddComponent<engine::MeshCollider>();
+                        m->convex = true;
+                        m->SetMesh({{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1},
+                                    {-1, 1, 1}, {1, 1, 1}},
+                                   {});
+                      },
+                      {0, 1, -5}, {0, 0, 1}, 4 - 0.005f, {0, 0, -1}},
+        PrimitiveCase{"TwoPartBody",
+                      [](GameObject& o) {
+                        o.AddComponent<engine::BoxCollider>()->size = {1, 1, 1};
+                        GameObject* arm = o.world().CreateObject("Arm", &o.transform());
+                        arm->transform().setLocalPosition({0, 0, -2});
+                        arm->AddComponent<engine::SphereCollider>()->radius = 0.5f;
+                        o.AddComponent<engine::Rigidbody>()->isKinematic = true;
+                      },
+                      {0, 1, -5}, {0, 0, 1}, 2.5f, {0, 0, -1}, "Arm"}),
+    [](const ::testing::TestParamInfo<PrimitiveCase>& param) { return std::string(param.param.name); });
 
 TEST(Query, DisabledOrInactiveCollidersAreNotHit) {
   Scene s;
