@@ -174,7 +174,7 @@ bool ParameterExpression::substitute(nlohmann::json& value, const nlohmann::json
   if (value.is_array()) {
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (!substitute(value[i], parameters, where, why)) {
-        where = "[" + std::to_string(i) + "]" + where;
+        where.insert(0, std::string("[").append(std::to_string(i)).append("]"));
         return false;
       }
     }
@@ -183,7 +183,7 @@ bool ParameterExpression::substitute(nlohmann::json& value, const nlohmann::json
   if (value.is_object()) {
     for (auto& [key, inner] : value.items()) {
       if (!substitute(inner, parameters, where, why)) {
-        where = "." + key + where;
+        where.insert(0, std::string(".").append(key));
         return false;
       }
     }

@@ -84,7 +84,7 @@ const SceneObjectSpec::ComponentEntry* SpecReferenceContext::findComponent(const
   }
   const std::string wanted = named ? named->name()
                                    : (query.field ? registry_.nameOf(query.field->componentType()) : "component");
-  why = "'" + object.path() + "' has no " + wanted;
+  why = std::string("'").append(object.path()).append("' has no ").append(wanted);
   return nullptr;
 }
 

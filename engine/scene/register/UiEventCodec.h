@@ -24,7 +24,7 @@ struct ValueCodec<UiEvent<A...>> {
                           "." + entry.op;
       if (!entry.args.is_null()) {
         const std::string args = entry.args.dump();
-        label += "(" + args.substr(1, args.size() - 2) + ")";
+        label.append("(").append(args, 1, args.size() - 2).append(")");
       }
       std::vector<BoundEntry> one;
       one.push_back(std::move(entry));

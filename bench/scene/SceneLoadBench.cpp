@@ -1,0 +1,109 @@
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneLibrary.h"
+#include "engine/scene/register/EngineComponents.h"
+
+// Loading a level-sized scene: rooms as prefab instances with walls, lights,
+// colliders and a hinged door each, 14 objects per room. "Cold" reads, parses
+// and checks the files every time; "Warm" reuses the checked document, as a
+// reload of the same scene does. No navigation geometry: the navmesh build
+// that a scene load triggers is the navigation benchmarks' to measure.
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Fixture {
+  fs::path dir;
+  explicit Fixture(int rooms) {
+    dir = fs::temp_directory_path() / ("grell_scene_bench_" + std::to_string(rooms));
+    fs::create_directories(dir / "prefabs");
+    nlohmann::json wall = {{"name", "Wall"},
+                           {"layer", "Default"},
+                           {"components",
+                            {{{"type", "BoxCollider"}, {"fields", {{"size", {"$width", 3, 0.2}}}}},
+                             {{"type", "MeshRenderer"}, {"fields", {{"primitive", "Box"}, {"material.texture", "Plaster"}}}}}}};
+    nlohmann::json room = {
+        {"parameters", {{"width", 6}, {"depth", 5}}},
+        {"root",
+         {{"name", "Room"},
+          {"children",
+           {{{"name", "Floor"},
+             {"components",
+              {{{"type", "BoxCollider"}, {"fields", {{"size", {"$width", 0.2, "$depth"}}}}},
+               {{"type", "MeshRenderer"}, {"fields", {{"material.texture", "Tiles"}}}}}}},
+            {{"name", "Walls"}, {"children", {wall, wall, wall, wall}}},
+            {{"name", "Lamp"},
+             {"transform", {{"position", {0, 2.8, 0}}}},
+             {"components", {{{"type", "Light"}, {"fields", {{"range", 6}, {"intensity", 0.8}}}}}}},
+            {{"name", "Door"},
+             {"children",
+              {{{"name", "Leaf"},
+                {"components",
+                 {{{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}},
+                  {{"type", "BoxCollider"}, {"fields", {{"size", {1, 2, 0.05}}}}},
+                  {{"type", "HingeJoint"}, {"fields", {{"connectedBody", "../../Frame"}}}}}}}}}},
+            {{"name", "Frame"}, {"components", {{{"type", "Rigidbody"}, {"fields", {{"isKinematic", true}}}}}}},
+            {{"name", "Spot1"}},
+            {{"name", "Spot2"}},
+            {{"name", "Spot3"}}}}}}};
+    std::ofstream(dir / "prefabs" / "BenchRoom.json") << room.dump();
+    nlohmann::json children = nlohmann::json::array();
+    for (int i = 0; i < rooms; ++i) {
+      children.push_back({{"prefab", "BenchRoom"},
+                          {"name", "Room" + std::to_string(i)},
+                          {"transform", {{"position", {(i % 10) * 7, (i / 50) * 3.5, (i / 10 % 5) * 6}}}},
+                          {"parameters", {{"width", 5 + i % 3}}}});
+    }
+    nlohmann::json scene = {{"objects", {{{"name", "School"}, {"children", children}}}}};
+    std::ofstream(dir / "Bench.json") << scene.dump();
+    std::ofstream(dir / "index.json") << R"({"build": [{"name": "Bench", "file": "Bench.json"}]})";
+  }
+  ~Fixture() { fs::remove_all(dir); }
+};
+
+void loadScene(benchmark::State& state, bool cold) {
+  const int rooms = static_cast<int>(state.range(0));
+  Fixture fixture(rooms);
+  engine::ComponentRegistry registry;
+  engine::registerEngineComponents(registry);
+  engine::SceneLibrary library(registry, {fixture.dir, fixture.dir / "prefabs"});
+  std::string error;
+  if (!library.loadIndex(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (cold) library.clearCache();
+    auto world = std::make_unique<engine::World>();
+    world->log().setEchoToStderr(false);
+    library.install(*world);
+    state.ResumeTiming();
+    if (!world->LoadSceneNow("Bench", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    state.PauseTiming();
+    state.counters["objects"] = static_cast<double>(world->objects().size());
+    world.reset();
+    state.ResumeTiming();
+  }
+}
+
+void BM_SceneLoadCold(benchmark::State& state) { loadScene(state, true); }
+void BM_SceneLoadWarm(benchmark::State& state) { loadScene(state, false); }
+
+BENCHMARK(BM_SceneLoadCold)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneLoadWarm)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
