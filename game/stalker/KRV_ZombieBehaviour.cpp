@@ -1,0 +1,693 @@
+#include "game/stalker/KRV_ZombieBehaviour.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/anim/Animation.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/EventStream.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/CharacterController.h"
+#include "engine/physics/ControllerColliderHit.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/KRV_VariablesGlobales.h"
+#include "game/player/KRV_FastHide.h"
+#include "game/player/KRV_HiddenElement.h"
+#include "game/player/KRV_MyController.h"
+#include "game/player/KRV_PlayersManager.h"
+#include "game/player/StalkerLink.h"
+#include "game/world/DoorStalkerLink.h"
+#include "game/stalker/GrellDoorLink.h"
+#include "game/stalker/GrellRitualLink.h"
+#include "game/stalker/GrellStalkerLink.h"
+#include "game/stalker/KRV_PushBehaviour.h"
+#include "game/world/KRV_TouchableElement.h"
+#include "game/world/KRV_PositionsController.h"
+
+namespace game {
+
+KRV_ZombieBehaviour* KRV_ZombieBehaviour::instance = nullptr;
+
+namespace {
+
+// Used for the player's distance when the scene has no player, so that no
+// reach, sight or catch ever applies. [Units: m]
+constexpr float kNoPlayerDistance = 1.0e4f;
+/// Shove of a loose body that is not a pushable prop, per kilogram. [Units: m/s]
+constexpr float kShoveFactor = 5.0f;
+/// Bodies this fast are already moving and are not shoved again. [Units: m/s]
+constexpr float kShoveMaxSpeed = 0.3f;
+
+bool isOneOf(GrellState s, std::initializer_list<GrellState> states) {
+  return std::find(states.begin(), states.end(), s) != states.end();
+}
+
+}  // namespace
+
+KRV_ZombieBehaviour::KRV_ZombieBehaviour() : link_(std::make_unique<GrellStalkerLink>(*this)) {}
+
+KRV_ZombieBehaviour::~KRV_ZombieBehaviour() { unpublish(); }
+
+void KRV_ZombieBehaviour::unpublish() {
+  if (StalkerLink::instance == link_.get()) StalkerLink::instance = nullptr;
+  if (DoorStalkerLink::instance == link_.get()) DoorStalkerLink::instance = nullptr;
+  if (instance == this) instance = nullptr;
+}
+
+// ---------------------------------------------------------------- lifecycle
+
+void KRV_ZombieBehaviour::Awake() {
+  instance = this;
+  StalkerLink::instance = link_.get();
+  DoorStalkerLink::instance = link_.get();
+}
+
+void KRV_ZombieBehaviour::Start() {
+  engine::NavAgent::Start();
+  Invoke("ResetGrell", kStartResetDelay, [this] { ResetGrell(); });
+}
+
+void KRV_ZombieBehaviour::OnDestroy() { unpublish(); }
+
+void KRV_ZombieBehaviour::setState(GrellState next) {
+  if (next == state_) return;
+  beforeState = state_;
+  state_ = next;
+  engine::EventStream::Emit(world(), "grell",
+                            {{"state", grellStateName(state_)},
+                             {"from", grellStateName(beforeState)},
+                             {"target", grellTargetName(targetType)}});
+}
+
+// ---------------------------------------------------------------- helpers
+
+KRV_MyController* KRV_ZombieBehaviour::player() const { return KRV_PlayersManager::CurrentChild(); }
+
+engine::Vec3 KRV_ZombieBehaviour::playerFeet(const KRV_MyController& p) {
+  return p.feetPosition ? p.feetPosition->position() : p.transform().position();
+}
+
+engine::Vec3 KRV_ZombieBehaviour::playerEyes(const KRV_MyController& p) {
+  return p.eyesTrans ? p.eyesTrans->position() : p.transform().position();
+}
+
+GrellDoorLink* KRV_ZombieBehaviour::doorOfHide(const KRV_HiddenElement* hide) {
+  return hide ? dynamic_cast<GrellDoorLink*>(hide->door.get()) : nullptr;
+}
+
+engine::Vec3 KRV_ZombieBehaviour::grellFeet() const {
+  return feetPosition ? feetPosition->position() : engine::NavAgent::feetPosition();
+}
+
+float KRV_ZombieBehaviour::now() const { return static_cast<float>(world().time().time()); }
+
+float KRV_ZombieBehaviour::draw() { return world().random().value(); }
+
+float KRV_ZombieBehaviour::GetDistanceBetween(const engine::Vec3& f, const engine::Vec3& t) {
+  if (std::fabs(f.y - t.y) > kFloorHeight) return glm::length(f - t) + kOtherFloorPenalty;
+  return std::hypot(f.x - t.x, f.z - t.z);
+}
+
+std::optional<engine::Vec3> KRV_ZombieBehaviour::nearestWalkable(const engine::Vec3& p, float within) const {
+  const auto* surface = world().findService<engine::NavMeshSurface>();
+  if (!surface || !surface->hasMesh()) return std::nullopt;
+  return surface->NearestPoint(p, within);
+}
+
+bool KRV_ZombieBehaviour::castRay(const engine::Vec3& origin, const engine::Vec3& direction, float maxDistance,
+                                  std::uint32_t mask, engine::RaycastHit& hit) const {
+  // The rays start inside the Grell's own capsule; its body never hides what lies beyond.
+  const engine::Transform& self = transform();
+  for (const engine::RaycastHit& h :
+       engine::PhysicsWorld::RaycastAll(world(), origin, direction, maxDistance, mask)) {
+    if (h.transform && (h.transform == &self || h.transform->isChildOf(self))) continue;
+    hit = h;
+    return true;
+  }
+  return false;
+}
+
+engine::CharacterController* KRV_ZombieBehaviour::controller() const {
+  return gameObject().GetComponent<engine::CharacterController>();
+}
+
+void KRV_ZombieBehaviour::standardInterruption() {
+  StopRoutine("StartLookingAround");
+  StopRoutine("OnSeenPlayer");
+  StopRoutine("OpeningDoor");
+  StopRoutine("HeardNoiseRoutine");
+  StopRoutine("StartIdle");
+}
+
+void KRV_ZombieBehaviour::killTweens() { engine::Tweens::Kill(transform()); }
+
+void KRV_ZombieBehaviour::stopVoice() {
+  if (audioSource) audioSource->Stop();
+}
+
+bool KRV_ZombieBehaviour::voicePlaying() const { return audioSource && audioSource->isPlaying(); }
+
+void KRV_ZombieBehaviour::hum() { SetPlayingClip("tarareo" + std::to_string(world().random().range(1, 4))); }
+
+engine::Animation* KRV_ZombieBehaviour::clipPlayer(const std::string& clip) {
+  engine::Animation* a = anim.get();
+  if (!a) return nullptr;
+  // Clips the scene did not list are taken from the clip library on first use.
+  if (!a->state(clip)) {
+    if (auto loaded = world().service<engine::AnimationSystem>().clips().get(clip, &world().log()))
+      a->AddClip(loaded, clip);
+  }
+  return a;
+}
+
+void KRV_ZombieBehaviour::crossFade(const std::string& clip) {
+  if (engine::Animation* a = clipPlayer(clip)) a->CrossFade(clip);
+}
+
+void KRV_ZombieBehaviour::playClip(const std::string& clip) {
+  if (engine::Animation* a = clipPlayer(clip)) a->Play(clip);
+}
+
+float KRV_ZombieBehaviour::clipLength(const std::string& clip) const {
+  if (engine::Animation* a = anim.get()) {
+    if (a->state(clip)) return a->clipLength(clip);
+  }
+  return 0;
+}
+
+std::string KRV_ZombieBehaviour::idleClipOneOrTwo() { return "KRV_idle" + std::to_string(world().random().range(1, 3)); }
+
+void KRV_ZombieBehaviour::setModelHeight(float y) {
+  if (!grellModel) return;
+  engine::Vec3 p = grellModel->localPosition();
+  p.y = y;
+  grellModel->setLocalPosition(p);
+}
+
+void KRV_ZombieBehaviour::faceFlat(const engine::Vec3& point) {
+  engine::Vec3 d = point - transform().position();
+  d.y = 0;
+  if (glm::dot(d, d) < 1e-10f) return;
+  transform().setRotation(engine::math::lookRotation(d));
+}
+
+void KRV_ZombieBehaviour::turnToward(const engine::Vec3& direction, float seconds) {
+  engine::Vec3 d = direction;
+  d.y = 0;
+  if (glm::dot(d, d) < 1e-10f) return;
+  engine::Tweens::Rotate(transform(), engine::math::lookRotation(d), seconds);
+}
+
+// ---------------------------------------------------------------- routines by name
+
+void KRV_ZombieBehaviour::startDoingIA() { StartRoutine("DoingIA", doingIA()); }
+void KRV_ZombieBehaviour::startNoiseBehaviour() { StartRoutine("NoiseBehaviour", noiseBehaviour()); }
+void KRV_ZombieBehaviour::StartIdle() { StartRoutine("StartIdle", idleRoutine()); }
+void KRV_ZombieBehaviour::StartLookingAround() { StartRoutine("StartLookingAround", lookingAroundRoutine()); }
+void KRV_ZombieBehaviour::StartPraying() { StartRoutine("StartPraying", prayingRoutine()); }
+
+engine::Routine KRV_ZombieBehaviour::doingIA() {
+  co_await engine::WaitForSeconds{kFirstTickDelay};
+  for (;;) {
+    IA();
+    co_await engine::WaitForSeconds{kTickInterval};
+  }
+}
+
+// A reset can arrive while the hub routines already run (the scene's own
+// reset and the first day's both happen in the first second); a second copy of
+// the tick or the decay would halve their periods, so the old ones go first.
+void KRV_ZombieBehaviour::restartHubRoutines() {
+  standardInterruption();
+  StopRoutine("DoingIA");
+  StopRoutine("NoiseBehaviour");
+  StartIdle();
+  startDoingIA();
+  startNoiseBehaviour();
+}
+
+// ---------------------------------------------------------------- the AI tick
+
+void KRV_ZombieBehaviour::IA() {
+  if (isOneOf(state_, {GrellState::PRAYING, GrellState::ATTACK, GrellState::DEAD})) return;
+  KRV_MyController* p = player();
+  distanceToPlayer = p ? GetDistanceBetween(playerFeet(*p), grellFeet()) : kNoPlayerDistance;
+  UpdateSpeed();
+  if (!canSeePlayer && !isOneOf(state_, {GrellState::IDLE, GrellState::LOOKING_AROUND, GrellState::SEEN_PLAYER,
+                                          GrellState::OPEN_DOOR, GrellState::OPENING_DOOR, GrellState::LOOKING_DOLL}))
+    CheckDoorInNextNodes();
+  if (!crawling()) checkCrawlEntrance(kCrawlEntranceReach);
+  sightTest();
+  reactToSight();
+  stateAction();
+}
+
+void KRV_ZombieBehaviour::reactToSighting() {
+  if (IsInPlayersFOV()) {
+    StartRoutine("OnSeenPlayer", seenPlayerRoutine());
+  } else {
+    StartFollowingPlayer();
+  }
+}
+
+void KRV_ZombieBehaviour::reactToSight() {
+  const bool notChasing = state_ != GrellState::SEEN_PLAYER && state_ != GrellState::FOLLOWING_PLAYER;
+  if (IsInFOV()) {
+    if (canSeePlayer && notChasing) {
+      reactToSighting();
+    } else if (!canSeePlayer && state_ == GrellState::FOLLOWING_PLAYER && now() - timerLostSeenPlayer > 2.5f) {
+      StartFollowingLastSeenPosition();
+    }
+  } else if (distanceToPlayer < 2.0f && canSeePlayer && notChasing) {
+    reactToSighting();
+  }
+}
+
+void KRV_ZombieBehaviour::hideBranch(KRV_MyController& p) {
+  KRV_HiddenElement* hide = p.currentHide.get();
+  if (!hide) return;
+  if (hide->door) {
+    // A wardrobe: the next tick walks to its door, gait unchanged.
+    if (GrellDoorLink* door = doorOfHide(hide)) {
+      setDoorTarget(door);
+      setState(GrellState::GO_TO_DOOR);
+    }
+    return;
+  }
+  if (auto* quick = dynamic_cast<KRV_FastHide*>(hide)) {
+    currentHidePositionToDiscover = quick->grellPositionDiscover;
+    if (currentHidePositionToDiscover) TryToSetTargetPosition(currentHidePositionToDiscover->position());
+    setState(GrellState::GO_TO_HIDE);
+  }
+}
+
+void KRV_ZombieBehaviour::stateAction() {
+  KRV_MyController* p = player();
+  const engine::Vec3 feet = grellFeet();
+  switch (state_) {
+    case GrellState::FOLLOWING_PLAYER: {
+      if (!p) return;
+      TryToSetTargetPosition(playerFeet(*p));
+      if (distanceToPlayer >= kCatchConsidered) return;
+      float reach = kUnseenCatchReach;
+      if (canSeePlayer) {
+        reach = kSeenCatchReach;
+      } else if (p->isHidden && sawPlayerHiding) {
+        hideBranch(*p);
+        return;
+      } else if (p->standup) {
+        return;
+      }
+      if (distanceToPlayer < reach) AttackPlayer(false);
+      return;
+    }
+    case GrellState::GO_TO_DOOR: {
+      GrellDoorLink* door = doorTarget();
+      engine::Transform* enter = door ? door->GetNearestEnterPosition(feet) : nullptr;
+      if (!enter) {
+        // The door went away or has no enter point: nothing to walk to.
+        StartIdle();
+        return;
+      }
+      openDoorPosition = enter->position();
+      TryToSetTargetPosition(openDoorPosition);
+      if (state_ == GrellState::GO_TO_DOOR && GetDistanceBetween(openDoorPosition, feet) < 0.6f)
+        setState(GrellState::OPEN_DOOR);
+      return;
+    }
+    case GrellState::GO_TO_HIDE: {
+      if (!currentHidePositionToDiscover) {
+        StartIdle();
+        return;
+      }
+      const engine::Vec3 spot = currentHidePositionToDiscover->position();
+      TryToSetTargetPosition(spot);
+      if (GetDistanceBetween(spot, feet) < 0.8f && p && p->isHidden) AttackPlayer(true);
+      return;
+    }
+    case GrellState::GO_TO_PRAY: {
+      if (!prayPosition) {
+        StartIdle();
+        return;
+      }
+      const engine::Vec3 spot = prayPosition->position();
+      TryToSetTargetPosition(spot);
+      if (GetDistanceBetween(spot, feet) < 0.3f) StartPraying();
+      return;
+    }
+    case GrellState::OPEN_DOOR:
+      StartRoutine("OpeningDoor", openingDoorRoutine());
+      return;
+    case GrellState::FOLLOWING_LAST_SEEN_POSITION: {
+      TryToSetTargetPosition(targetPosition);
+      const float a = GetDistanceBetween(targetPosition, feet);
+      if (p && p->isHidden && sawPlayerHiding) {
+        hideBranch(*p);
+        return;
+      }
+      if (a >= 1.0f) return;
+      const float sinceChase = now() - timerLostSeenPlayer;
+      if (distanceToPlayer < 1.5f) {
+        if (sinceChase <= 2.0f && p && !p->isHidden) {
+          targetPosition = playerFeet(*p);
+          TryToSetTargetPosition(targetPosition);
+        } else if (sinceChase > 2.0f && crawling()) {
+          GoToNearestRoomFromLastSeenPosition();
+        } else {
+          StartLookingAround();
+        }
+      } else if (sinceChase <= 5.0f || draw() < 0.7f) {
+        GoToNearestRoomFromLastSeenPosition();
+      } else {
+        StartLookingAround();
+      }
+      return;
+    }
+    case GrellState::FOLLOWING_LAST_HEARD_POSITION: {
+      TryToSetTargetPosition(lastNoisePosition);
+      const float a = GetDistanceBetween(lastNoisePosition, transform().position());
+      if (!p || !p->isHidden) {
+        if (p && noiseDistanceToGrellAtNoiseMoment < 1.0f && !p->standup && distanceToPlayer < kSeenCatchReach) {
+          AttackPlayer(false);
+        } else if (a < 1.0f) {
+          GotoNearRoom();
+        }
+      } else if (a < 1.5f) {
+        StartLookingAround();
+      }
+      return;
+    }
+    case GrellState::RANDOM_WAY: {
+      if (!currentRandomPoint) {
+        StartIdle();
+        return;
+      }
+      const engine::Vec3 goal = currentRandomPoint->position();
+      TryToSetTargetPosition(goal);
+      if (state_ == GrellState::RANDOM_WAY && GetDistanceBetween(goal, feet) < (crawling() ? 1.0f : 0.5f)) StartIdle();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// ---------------------------------------------------------------- destinations
+
+void KRV_ZombieBehaviour::TryToSetTargetPosition(const engine::Vec3& p) {
+  const engine::Vec3 feet = grellFeet();
+  if (IsWay(feet, p)) {
+    SetDestination(p);
+    return;
+  }
+  if (!nearestWalkable(p, kWalkableReach)) {
+    if (state_ != GrellState::IDLE) StartIdle();
+    return;
+  }
+  if (IsWay(feet, p)) {
+    SetDestination(p);
+  } else {
+    StartIdle();
+  }
+}
+
+bool KRV_ZombieBehaviour::IsWay(const engine::Vec3& from, const engine::Vec3& to) const {
+  const auto* surface = world().findService<engine::NavMeshSurface>();
+  if (!surface || !surface->hasMesh()) return true;
+  return surface->IsPathPossible(from, to);
+}
+
+engine::Vec3 KRV_ZombieBehaviour::GetNearestPointToTarget(const engine::Vec3& p) const {
+  return nearestWalkable(p, kWalkableReach).value_or(engine::Vec3(0, 0, 0));
+}
+
+// ---------------------------------------------------------------- gait and speed
+
+void KRV_ZombieBehaviour::StartWalking(bool) {
+  if (!crawling() && animState != ZombieAnimation::IDLE && !shouldMove) {
+    crossFade(idleClipOneOrTwo());
+    animState = ZombieAnimation::IDLE;
+  }
+  desiredAnimState = ZombieAnimation::WALK;
+  needMove = true;
+}
+
+void KRV_ZombieBehaviour::StartRunning(bool) {
+  if (crawling()) {
+    // A low body cannot run: it stops until the next path restarts it at crawl speed.
+    shouldMove = false;
+  } else {
+    if (animState != ZombieAnimation::IDLE && !shouldMove) {
+      crossFade(idleClipOneOrTwo());
+      animState = ZombieAnimation::IDLE;
+    }
+    desiredAnimState = ZombieAnimation::RUN;
+  }
+  needMove = true;
+}
+
+void KRV_ZombieBehaviour::OnPathComplete() {
+  engine::NavAgent::OnPathComplete();
+  if (!needMove) return;
+  shouldMove = true;
+  if (crawling()) return;
+  if (desiredAnimState == ZombieAnimation::WALK) {
+    animState = ZombieAnimation::WALK;
+    setModelHeight(kModelHeightUpright);
+    crossFade("KRV_walk");
+  } else if (desiredAnimState == ZombieAnimation::RUN) {
+    animState = ZombieAnimation::RUN;
+    setModelHeight(kModelHeightUpright);
+    // There is one run clip; the draw from 1 to 1 always names it.
+    crossFade("KRV_run" + std::to_string(world().random().range(1, 2)));
+  }
+}
+
+void KRV_ZombieBehaviour::UpdateSpeed() {
+  if (!shouldMove) {
+    maxSpeed = 0;
+    return;
+  }
+  if (!canSeePlayer && state_ == GrellState::FOLLOWING_LAST_HEARD_POSITION && distanceToPlayer > 8.0f) {
+    maxSpeed = kHearingRunSpeed;
+    return;
+  }
+  const int mode = KRV_VariablesGlobales::difficultyMode;
+  if (mode < 0 || mode > 2) return;
+  static constexpr float kWalk[3] = {1.0f, 1.4f, 2.0f};
+  static constexpr float kRun[3] = {2.0f, 2.7f, 3.5f};
+  switch (animState) {
+    case ZombieAnimation::CRAWL: maxSpeed = kCrawlSpeed; break;
+    case ZombieAnimation::WALK: maxSpeed = kWalk[mode]; break;
+    case ZombieAnimation::RUN: maxSpeed = kRun[mode]; break;
+    default: break;
+  }
+}
+
+float KRV_ZombieBehaviour::CrossFadeIdle() {
+  const std::string idle = "KRV_idle" + std::to_string(world().random().range(1, 4));
+  setModelHeight(crawling() ? kModelHeightCrawling : kModelHeightUpright);
+  const std::string clip = crawling() ? "KRV_crawl_idle" : idle;
+  if (animState != ZombieAnimation::IDLE) crossFade(clip);
+  return clipLength(clip);
+}
+
+void KRV_ZombieBehaviour::UpdateStandUp(bool set) {
+  if (standup == set) return;
+  standup = set;
+  engine::CharacterController* cc = controller();
+  if (set) {
+    if (cc) cc->height = kControllerHeightUpright;
+    transform().setPosition(transform().position() + engine::Vec3(0, kStanceShift, 0));
+    if (feetPosition) feetPosition->setLocalPosition({0, -0.75f, 0});
+  } else {
+    if (cc) cc->height = kControllerHeightLow;
+    transform().setPosition(transform().position() - engine::Vec3(0, kStanceShift, 0));
+    if (feetPosition) feetPosition->setLocalPosition({0, 0, 0});
+  }
+}
+
+// ---------------------------------------------------------------- body contacts
+
+void KRV_ZombieBehaviour::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+  engine::Collider* col = hit.collider;
+  if (!col || col->gameObject().compareTag("Touchable")) return;
+  engine::Rigidbody* rb = col->attachedRigidbody();
+  if (!rb || rb->isKinematic) return;
+  if (glm::length(rb->velocity()) >= kShoveMaxSpeed) return;
+  engine::Vec3 push = velocity();
+  const float speed = glm::length(push);
+  push = speed > 1e-6f ? push / speed : engine::Vec3(0, 0, 0);
+  if (col->gameObject().compareTag("Pushable")) {
+    KRV_PushBehaviour* prop = col->gameObject().GetComponentInParent<KRV_PushBehaviour>();
+    rb->AddForce(push * (prop ? prop->force : kShoveFactor), engine::ForceMode::Impulse);
+    if (prop) prop->ContactWithGrell();
+  } else {
+    rb->AddForce(push * kShoveFactor * rb->mass, engine::ForceMode::Impulse);
+  }
+}
+
+void KRV_ZombieBehaviour::OnTriggerEnter(engine::Collider& other) {
+  if (!other.gameObject().compareTag("PrayZone")) return;
+  if (prayed || canSeePlayer) return;
+  if (!GrellRitualLink::instance || !GrellRitualLink::instance->CanPray()) return;
+  StartGoToPray();
+}
+
+// ---------------------------------------------------------------- voice
+
+void KRV_ZombieBehaviour::SetPlayingClip(const std::string& clip) {
+  if (!audioSource) return;
+  auto c = world().service<engine::AudioSystem>().clips().get(clip);
+  if (!c) return;
+  audioSource->setClip(c);
+  audioSource->Play();
+  const engine::Vec3 p = transform().position();
+  auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+  engine::EventStream::Emit(world(), "sound", {{"name", clip}, {"pos", {round3(p.x), round3(p.y), round3(p.z)}}});
+}
+
+void KRV_ZombieBehaviour::StopPlayingClip() { stopVoice(); }
+
+void KRV_ZombieBehaviour::PlaySound(std::shared_ptr<const engine::AudioClip> clip) {
+  if (!audioSource || !clip) return;
+  const std::string name = clip->name();
+  audioSource->PlayOneShot(std::move(clip));
+  const engine::Vec3 p = transform().position();
+  auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
+  engine::EventStream::Emit(world(), "sound", {{"name", name}, {"pos", {round3(p.x), round3(p.y), round3(p.z)}}});
+}
+
+// ---------------------------------------------------------------- entry operations
+
+void KRV_ZombieBehaviour::StartFollowingPlayer() {
+  killTweens();
+  stopVoice();
+  standardInterruption();
+  targetType = GrellTarget::PLAYER;
+  setState(GrellState::FOLLOWING_PLAYER);
+  if (KRV_MyController* p = player()) targetPosition = playerFeet(*p);
+  StartRunning(false);
+}
+
+void KRV_ZombieBehaviour::StartFollowingLastSeenPosition() {
+  killTweens();
+  stopVoice();
+  standardInterruption();
+  targetType = GrellTarget::LAST_SEEN_PLAYER_POSITION;
+  setState(GrellState::FOLLOWING_LAST_SEEN_POSITION);
+  if (KRV_MyController* p = player()) targetPosition = playerFeet(*p);
+  StartRunning(false);
+}
+
+void KRV_ZombieBehaviour::StartFollowingHeardPosition() {
+  killTweens();
+  stopVoice();
+  standardInterruption();
+  targetType = GrellTarget::NOISE;
+  setState(GrellState::FOLLOWING_LAST_HEARD_POSITION);
+  const bool hurry = now() - timerLostSeenPlayer < 6.0f || noiseDistanceToGrellAtNoiseMoment < 8.0f ||
+                     currentNoiseDistance > 15.0f || desiredAnimState == ZombieAnimation::RUN;
+  if (hurry) {
+    StartRunning(false);
+  } else {
+    StartWalking(false);
+  }
+}
+
+void KRV_ZombieBehaviour::StartGoToDoor() {
+  standardInterruption();
+  const GrellState from = state_;
+  setState(GrellState::GO_TO_DOOR);
+  const bool moving = animState == ZombieAnimation::RUN || animState == ZombieAnimation::WALK || crawling();
+  if (!moving) {
+    bool run = false;
+    if (from == GrellState::FOLLOWING_PLAYER || from == GrellState::FOLLOWING_LAST_SEEN_POSITION) {
+      run = true;
+    } else if (from == GrellState::FOLLOWING_LAST_HEARD_POSITION) {
+      run = now() - timerLostSeenPlayer <= 5.0f;
+    }
+    if (run) {
+      StartRunning(false);
+    } else {
+      StartWalking(false);
+    }
+  }
+  needMove = true;
+}
+
+void KRV_ZombieBehaviour::StartGoToPray() {
+  standardInterruption();
+  targetType = GrellTarget::PRAY;
+  setState(GrellState::GO_TO_PRAY);
+  StartWalking(false);
+  needMove = true;
+}
+
+void KRV_ZombieBehaviour::AttackPlayer(bool destroyHide) {
+  if (state_ == GrellState::ATTACK) return;
+  killTweens();
+  StopAllRoutines();
+  setState(GrellState::ATTACK);
+  maxSpeed = 0;
+  destroyOnAttack = destroyHide;
+  emitCapture("start");
+  StartRoutine("Attacking", attackingRoutine());
+}
+
+void KRV_ZombieBehaviour::ResetGrell() {
+  destroyOnAttack = false;
+  if (beforePlayerDiedState == GrellState::DEAD) recoverFromStunNow();
+  currentNoiseDistance = 0;
+  canMove = true;
+  setState(GrellState::IDLE);
+  animState = ZombieAnimation::IDLE;
+  restartHubRoutines();
+  if (!standup) UpdateStandUp(true);
+  if (!cantAttack && KRV_PositionsController::instance) {
+    if (engine::Transform* spot = KRV_PositionsController::instance->GetRandomAvailableComunPosition()) {
+      Teleport(spot->position() + engine::Vec3(0, 0.5f, 0));
+      ClearDestination();
+    }
+  }
+}
+
+void KRV_ZombieBehaviour::BlockGrell() {
+  beforePlayerDiedState = state_;
+  StopAllRoutines();
+  setState(GrellState::NONE);
+  canMove = false;
+  needMove = false;
+  shouldMove = false;
+  if (recoverGrellEffect) recoverGrellEffect->SetActive(false);
+}
+
+void KRV_ZombieBehaviour::RecoverGrell() {
+  setState(GrellState::IDLE);
+  canMove = true;
+  currentNoiseDistance = 0;
+  restartHubRoutines();
+}
+
+void KRV_ZombieBehaviour::AfterGrellAttack() {
+  setState(GrellState::IDLE);
+  animState = ZombieAnimation::IDLE;
+  currentNoiseDistance = 0;
+  restartHubRoutines();
+}
+
+void KRV_ZombieBehaviour::emitCapture(const char* phase) {
+  engine::EventStream::Emit(world(), "capture", {{"phase", phase}, {"smash", destroyOnAttack}});
+}
+
+}  // namespace game
