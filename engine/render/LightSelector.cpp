@@ -9,6 +9,10 @@
 
 namespace engine {
 
+namespace {
+constexpr float kNegligible = 0.004f;
+}  // namespace
+
 FrameLight FrameLight::from(const Light& light) {
   FrameLight f;
   const Transform& t = light.transform();
@@ -59,9 +63,13 @@ void LightSelector::select(const std::vector<FrameLight>& lights, const Bounds& 
     } else if (l.type == LightType::Directional) {
       score = 1e29f + brightness;
     } else {
-      const float d = std::sqrt(bounds.sqrDistance(l.position)) / l.range;
-      const float falloff = (1.0f - d) * (1.0f - d);
-      score = brightness * falloff;
+      // The shader's own falloff at the box's nearest point: the most this light adds anywhere on the object.
+      const float d2 = bounds.sqrDistance(l.position) / (l.range * l.range);
+      const float window = std::clamp(1.0f - d2 * d2, 0.0f, 1.0f);
+      score = brightness * window * window / (1.0f + 25.0f * d2);
+      // Too faint to see even at its best (a few thousandths of linear light, under one step of 8-bit sRGB in the
+      // dark): not worth a light slot, and leaving it out cannot show a seam brighter than that.
+      if (score < kNegligible) continue;
     }
     candidates[static_cast<std::size_t>(count++)] = {score, i};
   }

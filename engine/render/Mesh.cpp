@@ -34,6 +34,7 @@ void Mesh::append(const Mesh& other, const Mat4& m) {
   vertices_.reserve(vertices_.size() + other.vertices_.size());
   for (const MeshVertex& v : other.vertices_) {
     vertices_.push_back({Vec3(m * Vec4(v.position, 1.0f)), glm::normalize(normalMatrix * v.normal), v.uv});
+    bounds_.encapsulate(vertices_.back().position);
   }
   indices_.reserve(indices_.size() + other.indices_.size());
   for (std::size_t i = 0; i + 2 < other.indices_.size(); i += 3) {
@@ -46,7 +47,8 @@ void Mesh::append(const Mesh& other, const Mat4& m) {
       addTriangle(a, b, c);
     }
   }
-  markChanged();
+  // Bounds grew with the new vertices; merging many meshes stays linear.
+  ++version_;
 }
 
 }  // namespace engine

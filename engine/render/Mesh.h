@@ -42,7 +42,7 @@ class Mesh {
   void addTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c);
   /// A quad a-b-c-d in order around its front face (same winding rule).
   void addQuad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d);
-  /// Appends another mesh transformed by `m` (normals by its inverse transpose).
+  /// Appends another mesh transformed by `m` (normals by its inverse transpose); bounds and version follow.
   void append(const Mesh& other, const Mat4& m);
 
  private:

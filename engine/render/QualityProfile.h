@@ -14,6 +14,8 @@ struct QualityProfile {
   bool postEffects = false;
   /// Point and spot lights shading one object (directional lights count too). [Limits: 1..8]
   int maxLightsPerObject = 4;
+  /// Highlights on shiny surfaces (a power per light and pixel, noticeable on a software renderer).
+  bool specular = false;
 };
 
 }  // namespace engine

@@ -10,9 +10,9 @@ namespace engine {
 RenderSettings::RenderSettings(World& world) : world_(world) {
   // Level 0 is the phone-class budget: no shadows, no post, a smaller scene
   // buffer. Level 2 spends on shadow detail and full resolution.
-  profiles_[0] = QualityProfile{0, false, 0.6f, false, 4};
-  profiles_[1] = QualityProfile{512, false, 0.75f, true, 6};
-  profiles_[2] = QualityProfile{1024, true, 1.0f, true, 8};
+  profiles_[0] = QualityProfile{0, false, 0.6f, false, 4, false};
+  profiles_[1] = QualityProfile{512, false, 0.75f, true, 6, false};
+  profiles_[2] = QualityProfile{1024, true, 1.0f, true, 8, true};
 }
 
 int RenderSettings::qualityLevel() const {

@@ -12,11 +12,18 @@ uniform mat4 uViewProj;
 out vec3 vWorldPos;
 out vec3 vNormal;
 out vec2 vUv;
+#ifdef SHADOWS
+uniform mat4 uShadowMatrix;
+out vec4 vShadowPos;
+#endif
 void main() {
   vec4 world = uModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = uNormalMatrix * aNormal;
   vUv = aUv;
+#ifdef SHADOWS
+  vShadowPos = uShadowMatrix * world;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -42,36 +49,43 @@ uniform vec2 uTexScale;
 uniform vec3 uAmbient;
 uniform vec3 uCameraPos;
 
-uniform int uLightCount;
 uniform vec4 uLightPos[MAX_LIGHTS];    // xyz position, w 1/range
 uniform vec4 uLightColor[MAX_LIGHTS];  // rgb colour x intensity, w type: 0 spot, 1 directional, 2 point
 uniform vec4 uLightDir[MAX_LIGHTS];    // xyz direction the light shines, w cos(outer half angle)
 uniform vec4 uLightCone[MAX_LIGHTS];   // x 1/(cos inner - cos outer), y 1 for the shadowed light
 
 #ifdef SHADOWS
-uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowMatrix;
-uniform float uShadowTexel;
+in vec4 vShadowPos;
 uniform int uReceiveShadows;
-float shadowFactor() {
-  if (uReceiveShadows == 0) return 1.0;
-  vec4 p = uShadowMatrix * vec4(vWorldPos, 1.0);
-  if (p.w <= 0.0) return 1.0;
-  vec3 c = p.xyz / p.w;
-  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
 #ifdef SOFT_SHADOWS
+// Four hardware-filtered taps: soft edges, at a price on a software rasteriser.
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowTexel;
+float shadowFactor() {
+  if (uReceiveShadows == 0 || vShadowPos.w <= 0.0) return 1.0;
+  vec3 c = vShadowPos.xyz / vShadowPos.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   float o = uShadowTexel * 0.75;
   float s = texture(uShadowMap, vec3(c.xy + vec2(-o, -o), c.z));
   s += texture(uShadowMap, vec3(c.xy + vec2(o, -o), c.z));
   s += texture(uShadowMap, vec3(c.xy + vec2(-o, o), c.z));
   s += texture(uShadowMap, vec3(c.xy + vec2(o, o), c.z));
   return s * 0.25;
+}
 #else
-  return texture(uShadowMap, c);
-#endif
+// One unfiltered tap compared by hand: several times cheaper than a filtered
+// comparison on llvmpipe, and the torch's edges stay crisp.
+uniform sampler2D uShadowMap;
+float shadowFactor() {
+  if (uReceiveShadows == 0 || vShadowPos.w <= 0.0) return 1.0;
+  vec3 c = vShadowPos.xyz / vShadowPos.w;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  return c.z <= texture(uShadowMap, c.xy).r ? 1.0 : 0.0;
 }
 #endif
+#endif
 
+uniform float uEncode;    // 1/2.2, times the post look's gamma
 uniform vec4 uFogColor;   // rgb linear, w mode: -1 off, 0 linear, 1 exp, 2 exp2
 uniform vec3 uFogParams;  // density, start, end
 
@@ -96,36 +110,39 @@ void main() {
     albedo *= texture(uAlbedo, uv * uTexScale);
   }
 
+#ifdef SPECULAR
   vec3 viewDir = normalize(uCameraPos - vWorldPos);
+#endif
   vec3 lit = uAmbient * albedo.rgb;
-  for (int i = 0; i < MAX_LIGHTS; ++i) {
-    if (i >= uLightCount) break;
-    float type = uLightColor[i].w;
-    vec3 l;
-    float attenuation = 1.0;
-    if (type > 0.5 && type < 1.5) {
-      l = -uLightDir[i].xyz;
-    } else {
-      vec3 toLight = uLightPos[i].xyz - vWorldPos;
-      float d2 = dot(toLight, toLight);
-      l = toLight * inversesqrt(max(d2, 1e-8));
-      // Falls as 1/(1 + 25 (d/r)^2) and reaches exactly 0 at the range.
-      float r2 = d2 * uLightPos[i].w * uLightPos[i].w;
-      float window = clamp(1.0 - r2 * r2, 0.0, 1.0);
-      attenuation = window * window / (1.0 + 25.0 * r2);
-      if (type < 0.5) {
-        float cosAngle = dot(-l, uLightDir[i].xyz);
-        attenuation *= clamp((cosAngle - uLightDir[i].w) * uLightCone[i].x, 0.0, 1.0);
-      }
-    }
+  // LIGHT_COUNT is fixed per shader variant, so the loop unrolls with
+  // constant indices: the software rasteriser would otherwise gather every
+  // uniform of a dynamically indexed light lane by lane. The body has no
+  // branches, which it would run on every lane anyway.
+  for (int i = 0; i < LIGHT_COUNT; ++i) {
+    vec4 lp = uLightPos[i];
+    vec4 lc = uLightColor[i];
+    vec4 ld = uLightDir[i];
+    vec3 toLight = lp.xyz - vWorldPos;
+    float d2 = max(dot(toLight, toLight), 1e-8);
+    // Directional lights carry 1/range = 0 and a position of -direction, so the same maths serves all three kinds.
+    vec3 l = lc.w > 0.5 && lc.w < 1.5 ? -ld.xyz : toLight * inversesqrt(d2);
+    // Falls as 1/(1 + 25 (d/r)^2) and reaches exactly 0 at the range.
+    float r2 = d2 * lp.w * lp.w;
+    float window = clamp(1.0 - r2 * r2, 0.0, 1.0);
+    float attenuation = window * window / (1.0 + 25.0 * r2);
+    // Spot cone (cos outer = -2 for the other kinds, so the factor is 1).
+    attenuation *= clamp((dot(-l, ld.xyz) - ld.w) * uLightCone[i].x, 0.0, 1.0);
     float ndl = max(dot(n, l), 0.0);
-    if (ndl <= 0.0 || attenuation <= 0.0) continue;
 #ifdef SHADOWS
     if (uLightCone[i].y > 0.5) attenuation *= shadowFactor();
 #endif
+#ifdef SPECULAR
     vec3 h = normalize(l + viewDir);
     float spec = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * ndl;
-    lit += uLightColor[i].rgb * attenuation * (albedo.rgb * ndl + vec3(spec));
+    lit += lc.rgb * attenuation * (albedo.rgb * ndl + vec3(spec));
+#else
+    lit += lc.rgb * (attenuation * ndl) * albedo.rgb;
+#endif
   }
   lit += uEmission;
 
@@ -147,7 +164,8 @@ void main() {
   // A cold, slightly drained grade: the school should never look warm.
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
   c = mix(vec3(luma), c, 0.82) * vec3(0.96, 1.0, 1.06);
-  fragColor = vec4(pow(clamp(c, 0.0, 1.0), vec3(1.0 / 2.2)), albedo.a);
+  // One power does both the sRGB encoding and the post look's gamma.
+  fragColor = vec4(pow(clamp(c, 0.0, 1.0), vec3(uEncode)), albedo.a);
 }
 )";
 
@@ -179,7 +197,6 @@ in vec2 vUv;
 out vec4 fragColor;
 uniform sampler2D uScene;
 uniform int uEffects;
-uniform float uGamma;
 uniform float uVignette;
 uniform float uGrain;
 uniform float uSeed;
@@ -194,7 +211,6 @@ float hash(vec2 p) {
 void main() {
   vec3 c = texture(uScene, vUv).rgb;
   if (uEffects != 0) {
-    c = pow(c, vec3(uGamma));
     vec2 q = (vUv - 0.5) * uAspect;
     float v = smoothstep(0.85, 0.2, length(q));
     c *= mix(1.0, v, uVignette);

@@ -12,8 +12,9 @@ struct RenderStats {
   /// Renderers drawn / left out by frustum culling, summed over cameras.
   int visible = 0;
   int culled = 0;
-  /// Lights shading at least one drawn object this frame.
+  /// Lights active this frame, and the sum over draws of the lights each draw was shaded with.
   int lights = 0;
+  int lightAssignments = 0;
   bool shadowMap = false;
   int sceneWidth = 0;
   int sceneHeight = 0;

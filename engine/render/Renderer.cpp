@@ -31,6 +31,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderShaders.h"
 #include "engine/render/SpriteLibrary.h"
+#include "engine/render/StaticBatcher.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/UiPainter.h"
 #include "engine/render/Window.h"
@@ -45,25 +46,34 @@ namespace engine {
 namespace {
 
 constexpr int kMaxLights = 8;
+constexpr int kShadows = 1, kSoftShadows = 2, kSpecular = 4;
+// Shader variants exist for these light counts; a draw uses the smallest that holds its lights, padded with black ones.
+constexpr std::array<int, 7> kLightBuckets = {0, 1, 2, 3, 4, 6, 8};
+
+int lightBucket(int lights) {
+  for (int b : kLightBuckets) {
+    if (b >= lights) return b;
+  }
+  return kMaxLights;
+}
 
 // Colours in the API are sRGB as picked; lighting works in linear light.
 Vec3 toLinear(const Vec3& c) { return glm::pow(glm::max(c, Vec3(0)), Vec3(2.2f)); }
 
 }  // namespace
 
-struct FogState {
-  float mode = -1;  // -1 off, 0 linear, 1 exponential, 2 exponential squared
-  Vec3 color{0};
-  float density = 0, start = 0, end = 1;
-};
-
 // A forward shader variant with its uniform locations looked up once.
 struct Renderer::ForwardProgram {
   GlShader shader;
   int model = -1, normalMatrix = -1, viewProj = -1, color = -1, emission = -1, specular = -1, shininess = -1;
-  int textured = -1, worldUv = -1, texScale = -1, ambient = -1, cameraPos = -1, lightCount = -1;
+  int textured = -1, worldUv = -1, texScale = -1, ambient = -1, cameraPos = -1;
   int lightPos = -1, lightColor = -1, lightDir = -1, lightCone = -1;
-  int shadowMatrix = -1, shadowTexel = -1, receiveShadows = -1, fogColor = -1, fogParams = -1;
+  int shadowMatrix = -1, shadowTexel = -1, receiveShadows = -1, fogColor = -1, fogParams = -1, encode = -1;
+  // Uniform state lives in each program: what it last received, so switching variants re-sends only what changed.
+  long passSerial = -1;
+  bool hasMaterial = false;
+  Material material;
+  std::vector<int> lights{-1};
 
   bool build(const std::string& name, const std::string& defines, std::string& error) {
     if (!shader.build(name, RenderShaders::kForwardVertex, RenderShaders::kForwardFragment, error,
@@ -84,7 +94,6 @@ struct Renderer::ForwardProgram {
     texScale = loc("uTexScale");
     ambient = loc("uAmbient");
     cameraPos = loc("uCameraPos");
-    lightCount = loc("uLightCount");
     lightPos = loc("uLightPos");
     lightColor = loc("uLightColor");
     lightDir = loc("uLightDir");
@@ -94,6 +103,7 @@ struct Renderer::ForwardProgram {
     receiveShadows = loc("uReceiveShadows");
     fogColor = loc("uFogColor");
     fogParams = loc("uFogParams");
+    encode = loc("uEncode");
     shader.use();
     glUniform1i(loc("uAlbedo"), 0);
     glUniform1i(loc("uShadowMap"), 2);
@@ -115,13 +125,13 @@ bool Renderer::initialize(std::string& error) {
   }
   fonts_ = std::make_unique<FontLibrary>(GRELL_CONTENT_DIR);
   sprites_ = std::make_unique<SpriteLibrary>(GRELL_CONTENT_DIR);
-  forward_ = std::make_unique<ForwardProgram>();
-  forwardShadow_ = std::make_unique<ForwardProgram>();
-  forwardSoftShadow_ = std::make_unique<ForwardProgram>();
-  if (!forward_->build("forward", "", error) || !forwardShadow_->build("forward+shadow", "#define SHADOWS 1\n", error) ||
-      !forwardSoftShadow_->build("forward+soft shadow", "#define SHADOWS 1\n#define SOFT_SHADOWS 1\n", error)) {
-    return false;
+  // The variants the default quality levels use, built now so switching levels does not stall a frame.
+  for (int features : {0, kShadows, kShadows | kSoftShadows | kSpecular}) {
+    for (int lights : kLightBuckets) {
+      if (!forwardProgram(features | (lights << 3), &error)) return false;
+    }
   }
+  batcher_ = std::make_unique<StaticBatcher>();
   shadowShader_ = std::make_unique<GlShader>();
   if (!shadowShader_->build("shadow", RenderShaders::kShadowVertex, RenderShaders::kShadowFragment, error)) return false;
   post_ = std::make_unique<GlShader>();
@@ -155,6 +165,24 @@ bool Renderer::initialize(std::string& error) {
   }
   initialized_ = true;
   return true;
+}
+
+Renderer::ForwardProgram* Renderer::forwardProgram(int features, std::string* error) {
+  auto it = forward_.find(features);
+  if (it != forward_.end()) return it->second.get();
+  std::string defines;
+  if (features & kShadows) defines += "#define SHADOWS 1\n";
+  if (features & kSoftShadows) defines += "#define SOFT_SHADOWS 1\n";
+  if (features & kSpecular) defines += "#define SPECULAR 1\n";
+  defines += "#define LIGHT_COUNT " + std::to_string(features >> 3) + "\n";
+  auto program = std::make_unique<ForwardProgram>();
+  std::string message;
+  if (!program->build("forward " + std::to_string(features), defines, message)) {
+    if (error) *error = message;
+    forward_.emplace(features, nullptr);
+    return nullptr;
+  }
+  return forward_.emplace(features, std::move(program)).first->second.get();
 }
 
 const GlMesh* Renderer::gpuMesh(const std::shared_ptr<const Mesh>& mesh, int& triangles) {
@@ -249,25 +277,41 @@ void Renderer::renderShadowMap(World& world, const QualityProfile& quality) {
   const GLint uModel = shadowShader_->location("uModel");
   glUniformMatrix4fv(shadowShader_->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   const Frustum frustum(viewProj);
-  const RenderRegistry& registry = world.service<RenderRegistry>();
-  for (const MeshRenderer* r : registry.renderers()) {
-    if (!r->castShadows || r->material.color.w < 0.5f || r->material.texture == TextureKind::Blood) continue;
-    const Bounds b = r->worldBounds();
-    if (b.sqrDistance(f.position) > f.range * f.range || !frustum.intersects(b)) continue;
-    int triangles = 0;
-    const GlMesh* mesh = gpuMesh(*r, triangles);
-    if (!mesh) continue;
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(r->transform().localToWorldMatrix()));
+  auto cast = [&](const Bounds& b, const GlMesh* mesh, const Mat4& model, int triangles) {
+    if (!mesh || b.sqrDistance(f.position) > f.range * f.range || !frustum.intersects(b)) return;
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
     mesh->draw();
     ++stats_.shadowDrawCalls;
     stats_.triangles += triangles;
+  };
+  for (const StaticBatcher::Batch& batch : batcher_->batches()) {
+    if (!batch.castShadows) continue;
+    int triangles = 0;
+    const GlMesh* mesh = gpuMesh(batch.mesh, triangles);
+    cast(batch.bounds, mesh, identity_, triangles);
+  }
+  const RenderRegistry& registry = world.service<RenderRegistry>();
+  for (const MeshRenderer* r : registry.renderers()) {
+    // Faded and decal surfaces cast nothing; static ones are in the batches.
+    if (!r->castShadows || r->material.color.w < 0.5f || r->material.texture == TextureKind::Blood || StaticBatcher::batchable(*r)) continue;
+    int triangles = 0;
+    const GlMesh* mesh = gpuMesh(*r, triangles);
+    cast(r->worldBounds(), mesh, r->transform().localToWorldMatrix(), triangles);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats_.shadowMap = true;
 }
 
 void Renderer::applyMaterial(ForwardProgram& p, const Material& m) {
-  if (lastMaterial_ && *lastMaterial_ == m) return;
+  const bool sameUniforms = p.hasMaterial && p.material == m;
+  const auto kindIndex = static_cast<std::size_t>(m.texture);
+  const bool isTextured = m.texture != TextureKind::None && kindIndex < textures_.size();
+  const GlTexture* wantedTexture = isTextured ? textures_[kindIndex].get() : textures_[0].get();
+  if (wantedTexture != boundAlbedo_) {
+    wantedTexture->bind(0);
+    boundAlbedo_ = wantedTexture;
+  }
+  if (sameUniforms) return;
   const Vec3 c = toLinear(Vec3(m.color));
   glUniform4f(p.color, c.x, c.y, c.z, std::clamp(m.color.w, 0.0f, 1.0f));
   const Vec3 e = toLinear(m.emission);
@@ -279,41 +323,72 @@ void Renderer::applyMaterial(ForwardProgram& p, const Material& m) {
   glUniform1i(p.textured, textured ? 1 : 0);
   glUniform1i(p.worldUv, m.uvMode == UvMode::World ? 1 : 0);
   glUniform2f(p.texScale, m.textureScale.x, m.textureScale.y);
-  const GlTexture* tex = textured ? textures_[kind].get() : textures_[0].get();
-  if (tex != boundAlbedo_) {
-    tex->bind(0);
-    boundAlbedo_ = tex;
-  }
-  if (!lastMaterial_) lastMaterial_ = std::make_unique<Material>();
-  *lastMaterial_ = m;
+  p.material = m;
+  p.hasMaterial = true;
 }
 
-void Renderer::drawEntries(const std::vector<DrawEntry>& entries, ForwardProgram& p, const QualityProfile& quality) {
+void Renderer::usePassUniforms(ForwardProgram& p) {
+  if (p.passSerial == pass_.serial) return;
+  p.passSerial = pass_.serial;
+  glUniform1f(p.encode, encodeExponent_);
+  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(pass_.viewProj));
+  glUniform3f(p.cameraPos, pass_.eye.x, pass_.eye.y, pass_.eye.z);
+  glUniform3f(p.ambient, pass_.ambient.x, pass_.ambient.y, pass_.ambient.z);
+  glUniform4f(p.fogColor, pass_.fog.color.x, pass_.fog.color.y, pass_.fog.color.z, pass_.fog.mode);
+  glUniform3f(p.fogParams, pass_.fog.density, pass_.fog.start, pass_.fog.end);
+  if (pass_.features & kShadows) {
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
+    glUniform1f(p.shadowTexel, shadowTexel_);
+  }
+}
+
+void Renderer::drawEntries(const std::vector<DrawEntry>& entries, const QualityProfile& quality) {
   std::array<Vec4, kMaxLights> pos{}, color{}, dir{}, cone{};
   const int maxLights = std::clamp(quality.maxLightsPerObject, 1, kMaxLights);
   GLenum frontFace = GL_CW;
   glFrontFace(GL_CW);
+  ForwardProgram* current = nullptr;
   for (const DrawEntry& e : entries) {
-    const MeshRenderer& r = *e.renderer;
     LightSelector::select(lights_, e.bounds, maxLights, lightPick_);
-    if (lightPick_ != uploadedPick_) {
+    stats_.lightAssignments += static_cast<int>(lightPick_.size());
+    const int bucket = lightBucket(static_cast<int>(lightPick_.size()));
+    ForwardProgram* program = forwardProgram(pass_.features | (bucket << 3));
+    if (!program) program = forwardProgram(bucket << 3);
+    if (!program) continue;
+    ForwardProgram& p = *program;
+    if (&p != current) {
+      p.shader.use();
+      usePassUniforms(p);
+      current = &p;
+    }
+    if (lightPick_ != p.lights) {
       const int n = static_cast<int>(lightPick_.size());
-      for (int i = 0; i < n; ++i) {
-        const FrameLight& l = lights_[static_cast<std::size_t>(lightPick_[static_cast<std::size_t>(i)])];
+      for (int i = 0; i < bucket; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        if (i >= n) {
+          // Padding: a black light that reaches nothing.
+          pos[k] = Vec4(0, 0, 0, 1);
+          color[k] = Vec4(0, 0, 0, 2);
+          dir[k] = Vec4(0, 0, 1, -2);
+          cone[k] = Vec4(1, 0, 0, 0);
+          continue;
+        }
+        const FrameLight& l = lights_[static_cast<std::size_t>(lightPick_[k])];
         const float type = l.type == LightType::Spot ? 0.0f : (l.type == LightType::Directional ? 1.0f : 2.0f);
-        pos[static_cast<std::size_t>(i)] = Vec4(l.position, 1.0f / l.range);
-        color[static_cast<std::size_t>(i)] = Vec4(l.color, type);
-        dir[static_cast<std::size_t>(i)] = Vec4(l.direction, l.cosOuter);
-        cone[static_cast<std::size_t>(i)] = Vec4(1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f), l.shadowed ? 1.0f : 0.0f, 0, 0);
+        const bool spot = l.type == LightType::Spot;
+        // The shader treats every kind alike: directional lights get no falloff, non-spots a cone that never cuts.
+        pos[k] = l.type == LightType::Directional ? Vec4(-l.direction, 0.0f) : Vec4(l.position, 1.0f / l.range);
+        color[k] = Vec4(l.color, type);
+        dir[k] = Vec4(l.direction, spot ? l.cosOuter : -2.0f);
+        cone[k] = Vec4(spot ? 1.0f / std::max(l.cosInner - l.cosOuter, 1e-4f) : 1.0f, l.shadowed ? 1.0f : 0.0f, 0, 0);
       }
-      glUniform1i(p.lightCount, n);
-      if (n > 0) {
-        glUniform4fv(p.lightPos, n, glm::value_ptr(pos[0]));
-        glUniform4fv(p.lightColor, n, glm::value_ptr(color[0]));
-        glUniform4fv(p.lightDir, n, glm::value_ptr(dir[0]));
-        glUniform4fv(p.lightCone, n, glm::value_ptr(cone[0]));
+      if (bucket > 0) {
+        glUniform4fv(p.lightPos, bucket, glm::value_ptr(pos[0]));
+        glUniform4fv(p.lightColor, bucket, glm::value_ptr(color[0]));
+        glUniform4fv(p.lightDir, bucket, glm::value_ptr(dir[0]));
+        glUniform4fv(p.lightCone, bucket, glm::value_ptr(cone[0]));
       }
-      uploadedPick_ = lightPick_;
+      p.lights = lightPick_;
     }
     const Mat4& model = *e.model;
     const glm::mat3 m3(model);
@@ -326,13 +401,25 @@ void Renderer::drawEntries(const std::vector<DrawEntry>& entries, ForwardProgram
       glFrontFace(wanted);
       frontFace = wanted;
     }
-    applyMaterial(p, r.material);
-    if (p.receiveShadows >= 0) glUniform1i(p.receiveShadows, r.receiveShadows ? 1 : 0);
+    applyMaterial(p, *e.material);
+    if (p.receiveShadows >= 0) glUniform1i(p.receiveShadows, e.receiveShadows ? 1 : 0);
     e.mesh->draw();
     ++stats_.drawCalls;
     stats_.triangles += e.triangles;
   }
   glFrontFace(GL_CW);
+}
+
+void Renderer::queue(const DrawEntry& entry, bool transparent, const Vec3& eye) {
+  DrawEntry e = entry;
+  if (transparent) {
+    const Vec3 d = e.bounds.center() - eye;
+    e.distance = glm::dot(d, d);
+    transparent_.push_back(e);
+  } else {
+    e.distance = e.bounds.sqrDistance(eye);
+    opaque_.push_back(e);
+  }
 }
 
 void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& quality, const FogState& fog, const Vec3& ambient) {
@@ -364,54 +451,59 @@ void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& qu
 
   opaque_.clear();
   transparent_.clear();
+  auto visible = [&](int layer, const Bounds& b) {
+    if (!(camera.cullingMask & (1u << static_cast<unsigned>(layer)))) return false;
+    if (frustum.intersects(b)) return true;
+    ++stats_.culled;
+    return false;
+  };
+  for (const StaticBatcher::Batch& batch : batcher_->batches()) {
+    if (!visible(batch.layer, batch.bounds)) continue;
+    int triangles = 0;
+    const GlMesh* mesh = gpuMesh(batch.mesh, triangles);
+    queue({&batch.material, batch.receiveShadows, mesh, &identity_, batch.bounds, 0, triangles}, false, eye);
+  }
   const RenderRegistry& registry = world.service<RenderRegistry>();
   for (const MeshRenderer* mr : registry.renderers()) {
-    if (!(camera.cullingMask & (1u << static_cast<unsigned>(mr->gameObject().layer())))) continue;
+    if (StaticBatcher::batchable(*mr)) continue;
     const Bounds b = mr->worldBounds();
-    if (!frustum.intersects(b)) {
-      ++stats_.culled;
-      continue;
-    }
+    if (!visible(mr->gameObject().layer(), b)) continue;
     int triangles = 0;
     const GlMesh* mesh = gpuMesh(*mr, triangles);
     if (!mesh) continue;
-    const Vec3 d = b.center() - eye;
-    DrawEntry e{mr, mesh, &mr->transform().localToWorldMatrix(), b, glm::dot(d, d), triangles};
-    if (mr->material.isTransparent()) {
-      if (mr->material.color.w > 0.0f) transparent_.push_back(e);
-    } else {
-      e.distance = b.sqrDistance(eye);
-      opaque_.push_back(e);
-    }
+    if (mr->material.isTransparent() && mr->material.color.w <= 0.0f) continue;
+    queue({&mr->material, mr->receiveShadows, mesh, &mr->transform().localToWorldMatrix(), b, 0, triangles}, mr->material.isTransparent(),
+          eye);
   }
   stats_.visible += static_cast<int>(opaque_.size() + transparent_.size());
   // Near to far: the depth test then rejects hidden pixels before they are shaded.
   std::sort(opaque_.begin(), opaque_.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.distance < b.distance; });
   std::sort(transparent_.begin(), transparent_.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
 
-  ForwardProgram& p = shadowsThisFrame_ ? (quality.softShadows ? *forwardSoftShadow_ : *forwardShadow_) : *forward_;
-  p.shader.use();
-  lastMaterial_.reset();
-  uploadedPick_.assign(1, -1);  // forces the first upload
+  pass_.serial = ++passSerial_;
+  pass_.features = (shadowsThisFrame_ ? kShadows : 0) | (shadowsThisFrame_ && quality.softShadows ? kSoftShadows : 0) |
+                   (quality.specular ? kSpecular : 0);
+  pass_.viewProj = viewProj;
+  pass_.eye = eye;
+  pass_.ambient = ambient;
+  pass_.fog = fog;
   boundAlbedo_ = nullptr;
-  glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniform3f(p.cameraPos, eye.x, eye.y, eye.z);
-  glUniform3f(p.ambient, ambient.x, ambient.y, ambient.z);
-  glUniform4f(p.fogColor, fog.color.x, fog.color.y, fog.color.z, fog.mode);
-  glUniform3f(p.fogParams, fog.density, fog.start, fog.end);
   if (shadowsThisFrame_) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, shadowMap_->depthTexture());
+    // The soft variant samples with hardware comparison and filtering; the plain one reads raw depth.
+    const bool soft = pass_.features & kSoftShadows;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, soft ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, soft ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, soft ? GL_LINEAR : GL_NEAREST);
     glActiveTexture(GL_TEXTURE0);
-    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(shadowMatrix_));
-    glUniform1f(p.shadowTexel, shadowTexel_);
   }
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
   glDisable(GL_BLEND);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
-  drawEntries(opaque_, p, quality);
+  drawEntries(opaque_, quality);
 
   if (uiItems_) {
     bool any = false;
@@ -426,15 +518,13 @@ void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& qu
   }
 
   if (!transparent_.empty()) {
-    p.shader.use();
-    lastMaterial_.reset();
     boundAlbedo_ = nullptr;
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    drawEntries(transparent_, p, quality);
+    drawEntries(transparent_, quality);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
@@ -460,7 +550,8 @@ void Renderer::render(World& world) {
   const float scale = std::clamp(quality.renderScale, 0.25f, 1.0f);
   const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.x) * scale)));
   const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(size.y) * scale)));
-  if (!scene_->ensure(GlRenderTarget::Kind::ColorDepth, sw, sh) || !final_->ensure(GlRenderTarget::Kind::Color, size.x, size.y)) {
+  if (!scene_->ensure(GlRenderTarget::Kind::ColorDepth, sw, sh) ||
+      (retainFrames_ && !final_->ensure(GlRenderTarget::Kind::Color, size.x, size.y))) {
     world.log().error("renderer: cannot create its frame buffers");
     return;
   }
@@ -473,6 +564,8 @@ void Renderer::render(World& world) {
   const Camera* reference = Camera::main(world);
   if (!reference && !cameras.empty()) reference = cameras.back();
 
+  batcher_->update(registry);
+  encodeExponent_ = (quality.postEffects ? std::clamp(settings.gamma, 0.5f, 3.0f) : 1.0f) / 2.2f;
   collectLights(world, reference, quality);
   stats_.lights = static_cast<int>(lights_.size());
   shadowsThisFrame_ = quality.shadowResolution > 0 && shadowLight_ >= 0;
@@ -500,8 +593,13 @@ void Renderer::render(World& world) {
   reference_ = reference;
   for (Camera* c : cameras) drawCamera(world, *c, quality, fog, ambient);
 
-  // Post look into the full-size frame.
-  final_->bind();
+  // Post look into the full-size frame: the window's back buffer, or a kept copy when frames are retained.
+  if (retainFrames_) {
+    final_->bind();
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
@@ -509,7 +607,6 @@ void Renderer::render(World& world) {
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
   post_->set("uEffects", quality.postEffects ? 1 : 0);
-  post_->set("uGamma", std::clamp(settings.gamma, 0.5f, 3.0f));
   post_->set("uVignette", std::clamp(settings.vignette, 0.0f, 1.0f));
   post_->set("uGrain", std::clamp(settings.filmGrain, 0.0f, 0.3f));
   post_->set("uSeed", static_cast<float>(frames_ % 997));
@@ -530,11 +627,14 @@ void Renderer::render(World& world) {
   stats_.uiDrawCalls = painter_->drawCalls();
   uiItems_ = nullptr;
 
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->framebuffer());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(0, 0, size.x, size.y);
-  glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (retainFrames_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->framebuffer());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(0, 0, size.x, size.y);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+  frameSize_ = size;
 
   if (++frames_ % 600 == 0) sweepMeshCache();
   stats_.cpuMilliseconds = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000.0;
@@ -614,11 +714,14 @@ void Renderer::drawOverlay(World& world) {
   }
 }
 
+void Renderer::finish() const { glFinish(); }
+
 TextureImage Renderer::readFrame() const {
-  if (!final_ || final_->framebuffer() == 0) return {};
-  const int w = final_->width(), h = final_->height();
+  if (frameSize_.x <= 0 || frameSize_.y <= 0 || (retainFrames_ && final_->framebuffer() == 0)) return {};
+  const int w = frameSize_.x, h = frameSize_.y;
   TextureImage img(w, h);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, final_->framebuffer());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, retainFrames_ ? final_->framebuffer() : 0);
+  if (!retainFrames_) glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   std::vector<std::uint8_t> rows(img.rgba.size());
   glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());

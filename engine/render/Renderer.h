@@ -27,10 +27,10 @@ class Mesh;
 class MeshRenderer;
 class RenderSettings;
 class SpriteLibrary;
+class StaticBatcher;
 class UiPainter;
 class Window;
 class World;
-struct FogState;
 struct UiDrawItem;
 struct Material;
 struct QualityProfile;
@@ -39,8 +39,8 @@ struct QualityProfile;
 // as its flags say), forward lighting with a few lights per object, the
 // torch's shadow map, fog, the post look, then the UI canvases and the
 // developer overlay at full resolution. The frame ends in the window's back
-// buffer (the caller swaps) and stays readable for screenshots until the
-// next frame.
+// buffer (the caller swaps). It can be read back for screenshots until the
+// swap, or until the next frame when frames are retained.
 class Renderer {
  public:
   explicit Renderer(Window& window);
@@ -54,11 +54,17 @@ class Renderer {
 
   /// Draws one frame of `world`.
   void render(World& world);
+  /// Waits until the GL has finished the frame (benchmarks; the software rasteriser works behind the calls).
+  void finish() const;
 
-  /// The last frame as shown (top row first), empty before the first frame.
+  /// The last frame as shown (top row first), empty before the first frame. Read it before Window::swap() unless
+  /// frames are retained.
   TextureImage readFrame() const;
-  /// PNG of the last frame.
+  /// PNG of the last frame (same rule as readFrame).
   bool saveScreenshot(const std::string& path, std::string* error = nullptr) const;
+  /// Keeps each frame in a copy of its own, readable after the swap too, for one extra full-screen copy per frame.
+  void setRetainFrames(bool retain) { retainFrames_ = retain; }
+  bool retainFrames() const { return retainFrames_; }
 
   const RenderStats& stats() const { return stats_; }
   FontLibrary& fonts() { return *fonts_; }
@@ -66,7 +72,8 @@ class Renderer {
 
  private:
   struct DrawEntry {
-    const MeshRenderer* renderer;
+    const Material* material;
+    bool receiveShadows;
     const GlMesh* mesh;
     const Mat4* model;
     Bounds bounds;
@@ -74,13 +81,20 @@ class Renderer {
     int triangles;
   };
   struct ForwardProgram;
+  struct FogState {
+    float mode = -1;  // -1 off, 0 linear, 1 exponential, 2 exponential squared
+    Vec3 color{0};
+    float density = 0, start = 0, end = 1;
+  };
 
   const GlMesh* gpuMesh(const MeshRenderer& r, int& triangles);
   const GlMesh* gpuMesh(const std::shared_ptr<const Mesh>& mesh, int& triangles);
   void collectLights(World& world, const Camera* reference, const QualityProfile& quality);
   void renderShadowMap(World& world, const QualityProfile& quality);
   void drawCamera(World& world, Camera& camera, const QualityProfile& quality, const FogState& fog, const Vec3& ambient);
-  void drawEntries(const std::vector<DrawEntry>& entries, ForwardProgram& program, const QualityProfile& quality);
+  void queue(const DrawEntry& entry, bool transparent, const Vec3& eye);
+  void drawEntries(const std::vector<DrawEntry>& entries, const QualityProfile& quality);
+  void usePassUniforms(ForwardProgram& program);
   void applyMaterial(ForwardProgram& program, const Material& m);
   void drawOverlay(World& world);
   void sweepMeshCache();
@@ -91,9 +105,11 @@ class Renderer {
   std::unique_ptr<SpriteLibrary> sprites_;
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<CanvasRenderer> canvases_;
-  std::unique_ptr<ForwardProgram> forward_;
-  std::unique_ptr<ForwardProgram> forwardShadow_;
-  std::unique_ptr<ForwardProgram> forwardSoftShadow_;
+  /// Forward shader variants by feature bits (shadows, soft shadows, specular), built on first use.
+  ForwardProgram* forwardProgram(int features, std::string* error = nullptr);
+  std::map<int, std::unique_ptr<ForwardProgram>> forward_;
+  std::unique_ptr<StaticBatcher> batcher_;
+  const Mat4 identity_{1.0f};
   std::unique_ptr<GlShader> shadowShader_;
   std::unique_ptr<GlShader> post_;
   std::unique_ptr<GlRenderTarget> scene_;
@@ -111,7 +127,6 @@ class Renderer {
 
   std::vector<FrameLight> lights_;
   std::vector<int> lightPick_;
-  std::vector<int> uploadedPick_;
   int shadowLight_ = -1;
   Mat4 shadowMatrix_{1.0f};
   float shadowTexel_ = 0;
@@ -119,10 +134,23 @@ class Renderer {
   std::vector<DrawEntry> opaque_;
   std::vector<DrawEntry> transparent_;
   const GlTexture* boundAlbedo_ = nullptr;
-  std::unique_ptr<Material> lastMaterial_;
+  // What every forward variant needs for the current camera.
+  struct PassUniforms {
+    long serial = 0;
+    int features = 0;
+    Mat4 viewProj{1.0f};
+    Vec3 eye{0};
+    Vec3 ambient{0};
+    FogState fog;
+  };
+  PassUniforms pass_;
+  long passSerial_ = 0;
   const std::vector<UiDrawItem>* uiItems_ = nullptr;
   std::vector<const Light*> lightComponents_;
 
+  float encodeExponent_ = 1.0f / 2.2f;
+  bool retainFrames_ = false;
+  glm::ivec2 frameSize_{0};
   RenderStats stats_;
   long frames_ = 0;
   unsigned long long lastFrameCounter_ = 0;

@@ -23,6 +23,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RoomMeshBuilder.h"
+#include "engine/render/StaticBatcher.h"
 
 namespace {
 
@@ -312,6 +313,49 @@ TEST(DebugOverlayTest, KeyedLinesAndPathsAndTheToggleKeyThroughInput) {
   EXPECT_FALSE(overlay.handleKeyDown("F2"));
   EXPECT_TRUE(overlay.handleKeyDown("F3"));
   EXPECT_FALSE(overlay.visible());
+}
+
+TEST(StaticBatcherTest, MergesStaticRenderersByCellAndMaterialAndFollowsChanges) {
+  World world;
+  auto add = [&](const char* name, Vec3 p, TextureKind kind, bool isStatic = true, float alpha = 1) {
+    GameObject* o = world.CreateObject(name);
+    o->transform().setPosition(p);
+    auto* r = o->AddComponent<MeshRenderer>();
+    r->isStatic = isStatic;
+    r->material.texture = kind;
+    r->material.color.w = alpha;
+    return r;
+  };
+  add("A", {1, 1, 1}, TextureKind::Plaster);
+  MeshRenderer* b = add("B", {2, 1, 1}, TextureKind::Plaster);
+  add("C", {3, 1, 2}, TextureKind::Plaster);
+  add("Wood", {2, 1, 3}, TextureKind::Wood);
+  add("Far", {50, 1, 1}, TextureKind::Plaster);
+  add("Moving", {1, 1, 1}, TextureKind::Plaster, false);
+  add("Fading", {1, 1, 1}, TextureKind::Plaster, true, 0.5f);
+  const RenderRegistry& registry = world.service<RenderRegistry>();
+  StaticBatcher batcher;
+  EXPECT_TRUE(batcher.update(registry));
+  ASSERT_EQ(batcher.batches().size(), 3u);
+  const StaticBatcher::Batch& plaster = batcher.batches()[0];
+  EXPECT_EQ(plaster.members, 3);
+  EXPECT_EQ(plaster.mesh->triangleCount(), 36);
+  EXPECT_NEAR(plaster.bounds.min.x, 0.5f, 1e-5f);
+  EXPECT_NEAR(plaster.bounds.max.x, 3.5f, 1e-5f);
+  EXPECT_FALSE(batcher.update(registry));  // nothing changed: no rebuild
+
+  b->transform().setPosition({2, 5, 1});  // another cell now
+  EXPECT_TRUE(batcher.update(registry));
+  EXPECT_EQ(batcher.batches().size(), 4u);
+  b->material.texture = TextureKind::Wood;
+  EXPECT_TRUE(batcher.update(registry));
+  b->setEnabled(false);
+  EXPECT_TRUE(batcher.update(registry));
+  int members = 0;
+  for (const auto& batch : batcher.batches()) members += batch.members;
+  EXPECT_EQ(members, 4);
+  EXPECT_FALSE(StaticBatcher::batchable(*world.Find("Moving")->GetComponent<MeshRenderer>()));
+  EXPECT_FALSE(StaticBatcher::batchable(*world.Find("Fading")->GetComponent<MeshRenderer>()));
 }
 
 TEST(FogEffectTest, ActiveFogEffectsAreListedForTheRenderer) {

@@ -3,12 +3,14 @@
 // offscreen driver (or an X display); without one the test fails, loudly.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "RenderFixtureScene.h"
 #include "engine/render/TextureImage.h"
+#include "engine/render/FogEffect.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Outline.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 using engine::TextureImage;
 using rendertest::FixtureScene;
+using rendertest::GameObject;
 using rendertest::Vec2;
 using rendertest::Vec3;
 using rendertest::Vec4;
@@ -94,7 +97,16 @@ TEST_P(ScreenshotTest, LitBoxImageAndTextShowWhereTheyWereDrawn) {
   const Vec2 imageMin(20, 20), imageSize(120, 60);
   scene.image("RedPanel", imageMin, imageSize, {1, 0, 0, 1});
   const Vec2 latinMin(kWidth - 300, kHeight - 70), textSize(280, 50);
-  scene.text("Title", latinMin, textSize, "GRELL", 40)->color = {1, 1, 1, 1};
+  engine::Text* title = scene.text("Title", latinMin, textSize, "GRELL", 40);
+  title->color = {1, 1, 1, 1};
+  auto* outline = title->gameObject().AddComponent<engine::Outline>();
+  outline->effectColor = {0, 0, 1, 1};
+  outline->effectDistance = {2, -2};
+  // Filled halfway from the left: only its left half shows.
+  engine::Image* bar = scene.image("HealthBar", {20, 100}, {200, 20}, {1, 1, 0, 1});
+  bar->type = engine::Image::Type::Filled;
+  bar->fillMethod = engine::Image::FillMethod::Horizontal;
+  bar->fillAmount = 0.5f;
   const Vec2 chineseMin(kWidth - 300, kHeight - 130);
   scene.text("Chinese", chineseMin, textSize, "逃离学校", 36)->color = {1, 1, 1, 1};
   // Faded out by its group: must leave no trace.
@@ -105,6 +117,10 @@ TEST_P(ScreenshotTest, LitBoxImageAndTextShowWhereTheyWereDrawn) {
   const TextureImage img = shoot(scene, "fixture_q" + std::to_string(GetParam()));
   ASSERT_EQ(img.width, kWidth);
   ASSERT_EQ(img.height, kHeight);
+  // The level's cost settings took effect.
+  const engine::QualityProfile& q = scene.settings.quality();
+  EXPECT_EQ(renderer->stats().sceneWidth, static_cast<int>(std::lround(kWidth * q.renderScale)));
+  EXPECT_EQ(renderer->stats().shadowMap, q.shadowResolution > 0);
 
   // The lit box against the unlit background above it.
   const Vec3 boxScreen = scene.camera->worldToScreenPoint(scene.box->transform().position(), Vec2(kWidth, kHeight));
@@ -126,6 +142,14 @@ TEST_P(ScreenshotTest, LitBoxImageAndTextShowWhereTheyWereDrawn) {
   EXPECT_GT(countNear(img, chineseMin, chineseMin + textSize, white, 40), 300);
   EXPECT_EQ(countNear(img, Vec2(latinMin.x, chineseMin.y + textSize.y + 2), Vec2(latinMin.x + textSize.x, latinMin.y - 2), white, 40), 0);
 
+  // The outline shows as blue around the letters, and only near them.
+  EXPECT_GT(countNear(img, latinMin, latinMin + textSize, Vec3(0, 0, 255), 60), 40);
+  EXPECT_EQ(countNear(img, chineseMin, chineseMin + textSize, Vec3(0, 0, 255), 60), 0);
+  // The fill stops halfway.
+  const Vec3 yellow(255, 255, 0);
+  EXPECT_EQ(countNear(img, Vec2(22, 102), Vec2(118, 118), yellow, 8), 96 * 16);
+  EXPECT_EQ(countNear(img, Vec2(122, 102), Vec2(218, 118), yellow, 60), 0);
+
   // The group with alpha 0 drew nothing green.
   EXPECT_EQ(countNear(img, Vec2(200, 20), Vec2(300, 80), Vec3(0, 255, 0), 60), 0);
 }
@@ -141,7 +165,105 @@ TEST_P(ScreenshotTest, LightsAreWhatMakesTheBoxBright) {
   EXPECT_GT(lit, dark + 40) << "lit " << lit << " unlit " << dark;
 }
 
+TEST_P(ScreenshotTest, CamerasDrawInDepthOrderAndClearAsTheirFlagsSay) {
+  // A second camera clearing to green over the right half: above the game camera it shows, beneath it is covered.
+  FixtureScene scene(kWidth, kHeight);
+  scene.settings.setQualityLevel(GetParam());
+  GameObject* second = scene.world.CreateObject("Cinematic Camera");
+  second->transform().setPosition({0, 20, 0});
+  auto* cinematic = second->AddComponent<engine::Camera>();
+  cinematic->backgroundColor = {0, 1, 0, 1};
+  cinematic->viewportRect = {0.5f, 0, 0.5f, 1};
+  const Vec2 right(kWidth * 0.7f, kHeight * 0.6f), left(kWidth * 0.3f, kHeight * 0.6f);
+  // Green however the vignette and grain of the post look shade it.
+  auto greenAt = [&](const TextureImage& img, Vec2 p) {
+    const std::uint8_t* px = at(img, static_cast<int>(p.x), static_cast<int>(p.y));
+    return px[1] > 120 && px[0] < 60 && px[2] < 60;
+  };
+
+  cinematic->depth = 1;
+  TextureImage img = shoot(scene, "camera_above");
+  EXPECT_TRUE(greenAt(img, right));
+  EXPECT_FALSE(greenAt(img, left));
+  EXPECT_EQ(renderer->stats().cameras, 2);
+
+  cinematic->depth = -1;
+  img = shoot(scene, "camera_beneath");
+  EXPECT_FALSE(greenAt(img, right));
+
+  // Above again but clearing only depth: the game camera's picture stays under it (no green at all).
+  cinematic->depth = 1;
+  cinematic->clearFlags = engine::CameraClearFlags::Depth;
+  img = shoot(scene, "camera_depth_only");
+  EXPECT_FALSE(greenAt(img, right));
+
+  // Disabled, it draws nothing.
+  cinematic->clearFlags = engine::CameraClearFlags::SolidColor;
+  cinematic->setEnabled(false);
+  img = shoot(scene, "camera_disabled");
+  EXPECT_FALSE(greenAt(img, right));
+  EXPECT_EQ(renderer->stats().cameras, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(QualityLevels, ScreenshotTest, ::testing::Values(0, 1, 2),
                          [](const ::testing::TestParamInfo<int>& i) { return "Quality" + std::to_string(i.param); });
+
+}  // namespace
+
+namespace {
+
+// How one glowing panel ahead of the camera shows under fog, fades and the far plane.
+struct SurfaceCase {
+  const char* name;
+  float alpha;       // material alpha (1 opaque; below 1 drawn blended)
+  float fogDensity;  // exponential fog, 0 for none
+  float farPlane;
+  float minLuminance, maxLuminance;  // expected at the panel's centre
+};
+
+class SurfaceTest : public ::testing::TestWithParam<SurfaceCase> {};
+
+TEST_P(SurfaceTest, PanelShowsAsFogFadeAndViewDistanceSay) {
+  const SurfaceCase c = GetParam();
+  engine::Window window;
+  std::string error;
+  ASSERT_TRUE(rendertest::openTestWindow(window, 320, 180, error)) << "No OpenGL context could be created: " << error;
+  engine::Renderer renderer(window);
+  ASSERT_TRUE(renderer.initialize(error)) << error;
+  engine::World world;
+  world.log().setEchoToStderr(false);
+  world.service<engine::Input>().setScreenSize(320, 180);
+  world.service<engine::RenderSettings>().setQualityLevel(1);
+  GameObject* cam = world.CreateObject("Camera");
+  auto* camera = cam->AddComponent<engine::Camera>();
+  camera->farClipPlane = c.farPlane;
+  GameObject* panel = world.CreateObject("Panel");
+  panel->transform().setPosition({0, 0, 15});
+  panel->transform().setLocalScale({6, 6, 1});
+  auto* r = panel->AddComponent<engine::MeshRenderer>();
+  r->primitive = engine::PrimitiveType::Quad;
+  r->material.color = {1, 1, 1, c.alpha};
+  r->material.emission = {1, 1, 1};
+  if (c.fogDensity > 0) {
+    auto* fog = world.CreateObject("Fog")->AddComponent<engine::FogEffect>();
+    fog->mode = engine::FogMode::Exponential;
+    fog->density = c.fogDensity;
+    fog->color = {0, 0, 0, 1};
+  }
+  world.step(1.0f / 60);
+  renderer.render(world);
+  const TextureImage img = renderer.readFrame();
+  ASSERT_FALSE(img.empty());
+  const float l = meanLuminance(img, Vec2(160, 90));
+  EXPECT_GE(l, c.minLuminance) << c.name;
+  EXPECT_LE(l, c.maxLuminance) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SurfaceTest,
+    ::testing::Values(SurfaceCase{"Clear", 1, 0, 30, 200, 255}, SurfaceCase{"HalfFaded", 0.5f, 0, 30, 90, 170},
+                      SurfaceCase{"FadedOut", 0, 0, 30, 0, 12}, SurfaceCase{"ThickFog", 1, 0.4f, 30, 0, 20},
+                      SurfaceCase{"ThinFog", 1, 0.03f, 30, 120, 230}, SurfaceCase{"BeyondViewDistance", 1, 0, 10, 0, 12}),
+    [](const ::testing::TestParamInfo<SurfaceCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
