@@ -3,6 +3,7 @@
 namespace engine {
 
 class ComponentRegistry;
+class World;
 
 /// Registers every engine component type of the modules in this build (their public fields,
 /// enumerations and bindable operations). Call once per registry, before the game's own types.
@@ -15,5 +16,10 @@ void registerUiComponents(ComponentRegistry& registry);
 void registerAudioComponents(ComponentRegistry& registry);
 void registerAnimComponents(ComponentRegistry& registry);
 void registerNavComponents(ComponentRegistry& registry);
+
+/// Clip events that no component handles in code go to the registered operation of that name
+/// on the components of the animated object, with the event's parameter that fits its
+/// argument (string, float, int or bool from the int). The registry must outlive the world.
+void routeAnimationEventsToOperations(World& world, const ComponentRegistry& registry);
 
 }  // namespace engine

@@ -5,6 +5,11 @@
 
 #include "SceneFixtureComponents.h"
 #include "engine/core/World.h"
+#ifdef GRELL_SCENE_HAS_ANIM
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationEvent.h"
+#include "engine/anim/AnimationSystem.h"
+#endif
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/register/EngineComponents.h"
@@ -15,8 +20,8 @@ using engine::ComponentRegistry;
 using engine::SceneLibrary;
 using engine::World;
 
-// The game's own scene files: the build table they declare, and that each
-// of them loads and runs with the engine's components registered.
+// The game's own scene files: the build table they declare. Loading them
+// needs the game's components as well and is tested with the whole catalog.
 class ContentScenesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -41,27 +46,8 @@ TEST_F(ContentScenesTest, BuildTableIsTheGamesSceneTable) {
   EXPECT_EQ(world.sceneIndexOf("SchoolSceneMenu"), -1);
 }
 
-TEST_F(ContentScenesTest, EverySceneLoadsAndRunsAndTheGameSwitchesBetweenThem) {
-  std::vector<std::string> loaded;
-  world.AddSceneLoadedListener([&](const engine::SceneInfo& s) { loaded.push_back(std::to_string(s.index) + ":" + s.name); });
-  std::string error;
-  ASSERT_TRUE(world.LoadSceneNow("Boot", &error)) << error;
-  for (int index = 1; index <= 4; ++index) {
-    ASSERT_TRUE(world.LoadScene(index));
-    world.step(1.0f / 60);
-    EXPECT_EQ(world.activeScene().index, index);
-    EXPECT_FALSE(world.roots().empty());
-  }
-  ASSERT_TRUE(world.LoadScene("SchoolSceneMenu"));
-  for (int i = 0; i < 3; ++i) world.step(1.0f / 60);
-  EXPECT_NE(world.Find("SchoolSceneMenu"), nullptr);
-  const std::vector<std::string> expected{"0:Boot",      "1:StartMenu",        "2:MainMenu",
-                                          "3:KRV_Intro", "4:KRV_School Scene", "-1:SchoolSceneMenu"};
-  EXPECT_EQ(loaded, expected);
-}
-
 #if defined(GRELL_SCENE_HAS_PHYSICS) && defined(GRELL_SCENE_HAS_UI) && defined(GRELL_SCENE_HAS_RENDER) && \
-    defined(GRELL_SCENE_HAS_AUDIO) && defined(GRELL_SCENE_HAS_NAV)
+    defined(GRELL_SCENE_HAS_AUDIO) && defined(GRELL_SCENE_HAS_NAV) && defined(GRELL_SCENE_HAS_ANIM)
 // The engine's components load from a file, run, and answer inspect, set and call.
 TEST(EngineComponentsTest, LoadFromSceneFilesAndRun) {
   ComponentRegistry registry;
@@ -74,6 +60,13 @@ TEST(EngineComponentsTest, LoadFromSceneFilesAndRun) {
   World world;
   world.log().setEchoToStderr(false);
   library.install(world);
+  // A clip whose events call operations by name: one without an argument, one with the float.
+  auto wave = std::make_shared<engine::AnimationClip>("fixture_wave");
+  wave->setLength(0.2f);
+  wave->addEvent({0.05f, "Open", "", 0, 0});
+  wave->addEvent({0.1f, "Nudge", "", 5, 0});
+  world.service<engine::AnimationSystem>().clips().add(wave);
+  engine::routeAnimationEventsToOperations(world, registry);
   ASSERT_TRUE(world.LoadSceneNow("fixture_engine", &error)) << error;
   for (int i = 0; i < 30; ++i) world.step(1.0f / 60);
 
@@ -94,6 +87,11 @@ TEST(EngineComponentsTest, LoadFromSceneFilesAndRun) {
   EXPECT_EQ(fields("HUD/Play", "Button")["onClick"], nlohmann::json({"Gate FixtureDoor.Open"}));
   EXPECT_EQ(fields("HUD/Volume", "Slider")["value"], 4) << "the range is set before the value";
   EXPECT_LT(world.Find("Crate")->transform().position().y, 2.0f) << "the crate falls under gravity";
+
+  auto* waver = world.Find("Waver")->GetComponent<scenetest::FixtureDoor>();
+  EXPECT_EQ(waver->opened, 1) << "the clip event called the operation once";
+  EXPECT_FLOAT_EQ(waver->openAngle, 95) << "with the event's float";
+  EXPECT_EQ(fields("Waver", "Animation")["clipNames"], nlohmann::json({"fixture_wave"}));
 
   auto* gate = world.Find("Gate")->GetComponent<scenetest::FixtureDoor>();
   engine::Component* button = registry.findComponent(*world.Find("HUD/Play"), "Button");
