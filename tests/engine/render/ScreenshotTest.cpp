@@ -11,6 +11,7 @@
 #include "RenderFixtureScene.h"
 #include "engine/render/TextureImage.h"
 #include "engine/render/FogEffect.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Outline.h"
 
@@ -203,6 +204,34 @@ TEST_P(ScreenshotTest, CamerasDrawInDepthOrderAndClearAsTheirFlagsSay) {
   img = shoot(scene, "camera_disabled");
   EXPECT_FALSE(greenAt(img, right));
   EXPECT_EQ(renderer->stats().cameras, 1);
+}
+
+TEST_P(ScreenshotTest, WorldSpaceCanvasesSitInTheSceneBehindWhatIsInFront) {
+  // A note pinned in the world (a canvas in metres) beside the box: seen where it is, hidden where the box covers it.
+  FixtureScene scene(kWidth, kHeight);
+  scene.settings.setQualityLevel(GetParam());
+  GameObject* note = scene.world.CreateObject("Note");
+  note->transform().setPosition({0.5f, 1.2f, 1.5f});  // behind the box's right half, seen past its edge
+  note->transform().setLocalScale(Vec3(0.01f));        // one canvas unit per centimetre
+  auto* canvas = note->AddComponent<engine::Canvas>();
+  canvas->renderMode = engine::Canvas::RenderMode::WorldSpace;
+  note->AddComponent<engine::RectTransform>()->sizeDelta = {300, 150};
+  GameObject* paper = scene.world.CreateObject("Paper", &note->transform());
+  auto* rt = paper->AddComponent<engine::RectTransform>();
+  rt->anchorMin = {0, 0};
+  rt->anchorMax = {1, 1};
+  rt->sizeDelta = {0, 0};
+  paper->AddComponent<engine::Image>()->color = {1, 0, 1, 1};
+
+  const TextureImage img = shoot(scene, "world_canvas");
+  const Vec2 screen(kWidth, kHeight);
+  auto magentaAt = [&](Vec3 world) {
+    const Vec3 p = scene.camera->worldToScreenPoint(world, screen);
+    const std::uint8_t* px = at(img, static_cast<int>(p.x), static_cast<int>(p.y));
+    return px[0] > 150 && px[2] > 150 && px[1] < 60;
+  };
+  EXPECT_TRUE(magentaAt({1.8f, 1.2f, 1.5f}));   // right end, clear of the box
+  EXPECT_FALSE(magentaAt({0.0f, 1.2f, 1.5f}));  // behind the box
 }
 
 INSTANTIATE_TEST_SUITE_P(QualityLevels, ScreenshotTest, ::testing::Values(0, 1, 2),
