@@ -1,0 +1,28 @@
+#include "game/world/KRV_GrellKeyBehaviour.h"
+
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/core/KRV_AnalyticsService.h"
+#include "game/core/KRV_MessagesManager.h"
+
+namespace game {
+
+void KRV_GrellKeyBehaviour::Touched(bool byPlayer, bool trapPlayer) {
+  if (hasGrell) {
+    if (KRV_MessagesManager::instance) KRV_MessagesManager::instance->ShowMessage("cant_take_grell_key");
+    return;
+  }
+  KRV_TakeableObject::Touched(byPlayer, trapPlayer);
+  if (!taken) KRV_AnalyticsService::Send(world(), "grell_key_taken");
+  taken = true;
+}
+
+void KRV_GrellKeyBehaviour::KeyReleased() { hasGrell = false; }
+
+void KRV_GrellKeyBehaviour::DropFromGrell() {
+  transform().setParent(nullptr);
+  if (rb) rb->isKinematic = false;
+  interactuable = true;
+}
+
+}  // namespace game

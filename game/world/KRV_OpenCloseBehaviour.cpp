@@ -1,0 +1,464 @@
+#include "game/world/KRV_OpenCloseBehaviour.h"
+
+#include <cmath>
+#include <typeinfo>
+
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioClipLibrary.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/EventStream.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavCut.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/tween/Tweens.h"
+#include "game/core/KRV_AudioManager.h"
+#include "game/core/KRV_MessagesManager.h"
+#include "game/core/KRV_VariablesGlobales.h"
+#include "game/player/KRV_MyController.h"
+#include "game/player/KRV_PlayersManager.h"
+#include "game/player/StalkerLink.h"
+#include "game/world/DoorStalkerLink.h"
+#include "game/world/KRV_DoorsManager.h"
+#include "game/world/KRV_ItemIds.h"
+#include "game/world/KRV_KeyTriggerDisable.h"
+#include "game/world/KRV_TakeableObject.h"
+#include "game/world/PersianaLink.h"
+
+namespace game {
+
+namespace {
+
+bool isLockedOrClosed(openState s) { return s == openState::CLOSED || s == openState::CLOSED_BY_KEY; }
+
+// Millimetres are plenty for the log, and short numbers keep it readable.
+double logCoordinate(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
+
+void applyEase(engine::Tween& tween, const engine::AnimationCurve& curve) {
+  // An empty curve would hold the motion at its start for good.
+  if (!curve.empty()) tween.SetEase(curve);
+}
+
+}  // namespace
+
+// ---- Set-up ------------------------------------------------------------------------
+
+engine::Transform& KRV_OpenCloseBehaviour::moving() const { return trans ? *trans : transform(); }
+
+engine::Transform* KRV_OpenCloseBehaviour::movingPart() const { return &moving(); }
+
+void KRV_OpenCloseBehaviour::Initialize() {
+  if (initialized) return;
+  initialized = true;
+  if (!trans) trans.reset(&transform());
+  source.reset(gameObject().GetComponentInChildren<engine::AudioSource>(true));
+  cut_.reset(gameObject().GetComponentInChildren<engine::NavCut>(true));
+  if (cut_) cutRectangle = cut_->rectangle;
+
+  drawStartingLock();
+  applyPose(startingState);
+  state = startingState;
+
+  if (auto* own = gameObject().GetComponent<engine::Collider>()) colliders.emplace_back(own);
+  SetColliders(true);
+
+  if (isLockedOrClosed(state)) {
+    setCut(false);
+    portalOpen = false;
+  } else if (state == openState::OPENED) {
+    portalOpen = true;
+    setCut(true);
+  }
+
+  if (type == KRV_objectType::DOOR || type == KRV_objectType::TRAP_DOOR) {
+    Invoke("AddDoor", kRegisterDelay, [this] {
+      if (KRV_DoorsManager::instance) KRV_DoorsManager::instance->AddDoor(this);
+    });
+  }
+}
+
+void KRV_OpenCloseBehaviour::applyPose(openState pose) {
+  moving().setLocalEulerAngles(isLockedOrClosed(pose) ? rotationClosed : rotationOpened);
+}
+
+void KRV_OpenCloseBehaviour::drawStartingLock() {
+  if (startingState == openState::CLOSED && canStartClosedByKey && world().random().value() > 0.5f) {
+    startingState = openState::CLOSED_BY_KEY;
+  }
+}
+
+void KRV_OpenCloseBehaviour::setCut(bool open) {
+  if (!cut_) return;
+  cut_->rectangle = open ? cutRectangle : engine::Vec2(0, 0);
+  cut_->Refresh();
+}
+
+void KRV_OpenCloseBehaviour::SetColliders(bool s) {
+  for (const auto& c : colliders) {
+    if (c) c->isTrigger = !s;
+  }
+}
+
+void KRV_OpenCloseBehaviour::setState(openState next, bool byPlayer) {
+  if (next == state) return;
+  const openState from = state;
+  state = next;
+  engine::EventStream::Emit(world(), "door",
+                            {{"object", gameObject().path()},
+                             {"state", openStateName(next)},
+                             {"from", openStateName(from)},
+                             {"by", byPlayer ? "player" : "grell"}});
+}
+
+// ---- Sounds and messages ---------------------------------------------------------------
+
+void KRV_OpenCloseBehaviour::playGlobal(const std::string& name) {
+  if (!name.empty() && KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
+}
+
+void KRV_OpenCloseBehaviour::playThroughSource(const std::string& name) {
+  if (name.empty()) return;
+  if (!source) {
+    playGlobal(name);
+    return;
+  }
+  std::shared_ptr<const engine::AudioClip> clip;
+  if (KRV_AudioManager::instance) clip = KRV_AudioManager::instance->GetClip(name);
+  if (!clip) clip = world().service<engine::AudioSystem>().clips().get(name);
+  if (!clip) return;
+  source->PlayOneShot(std::move(clip));
+  const engine::Vec3 at = source->transform().position();
+  engine::EventStream::Emit(world(), "sound",
+                            {{"name", name}, {"pos", {logCoordinate(at.x), logCoordinate(at.y), logCoordinate(at.z)}}});
+}
+
+void KRV_OpenCloseBehaviour::showMessage(const std::string& term) {
+  if (!term.empty() && KRV_MessagesManager::instance) KRV_MessagesManager::instance->ShowMessage(term);
+}
+
+// ---- Touch -------------------------------------------------------------------------------
+
+void KRV_OpenCloseBehaviour::Touched(bool byPlayer, bool trapPlayer) { touchOpenClose(byPlayer, trapPlayer); }
+
+void KRV_OpenCloseBehaviour::touchOpenClose(bool byPlayer, bool trapPlayer) {
+  for (const auto& linked : linkedDoors) {
+    if (auto* shutter = dynamic_cast<PersianaLink*>(linked.get())) shutter->OpenPersiana();
+  }
+
+  switch (state) {
+    case openState::CLOSED_BY_KEY: {
+      KRV_MyController* player = KRV_PlayersManager::CurrentChild();
+      if (needObjectToOpen && player && player->hasObjectOnHand && player->objectOnHand &&
+          player->objectOnHand->id == neededObjectID) {
+        unlockWithHeldItem(*player);
+        return;
+      }
+      FlickDoor(byPlayer);
+      if (id == KRV_ItemIds::kCodeDoor) {
+        showMessage("need_code_door");
+      } else if (needObjectToOpen) {
+        showMessage(needObjectKeyMessage);
+        playGlobal("locked_alrady");
+      }
+      return;
+    }
+    case openState::CLOSED:
+      startOpening(byPlayer);
+      return;
+    case openState::OPENED:
+      startClosing(byPlayer, trapPlayer);
+      return;
+    default:
+      return;  // moving, or a state nothing enters
+  }
+}
+
+void KRV_OpenCloseBehaviour::unlockWithHeldItem(KRV_MyController& player) {
+  setState(openState::CLOSED, true);
+  KRV_TakeableObject* item = player.objectOnHand.get();
+  engine::EventStream::Emit(world(), "item", {{"object", item->gameObject().path()}, {"id", item->id}, {"action", "used"}});
+  switch (item->id) {
+    case KRV_ItemIds::kLockerCode: {
+      showMessage("use_locker_code");
+      takeHeldOutOfPlay(player, true);
+      KRV_KeyTriggerDisable* effect = KRV_KeyTriggerDisable::Instance;
+      if (effect) {
+        engine::Ref<engine::Rigidbody> falling = effect->keyobj;
+        Invoke("DropLockerKey", kKeyDropDelay, [falling] {
+          if (falling) falling->isKinematic = false;
+        });
+        if (effect->CircelPartical) effect->CircelPartical->SetActive(true);
+      }
+      return;
+    }
+    case KRV_ItemIds::kGunBoxKey:
+      playGlobal("unlock_box");
+      takeHeldOutOfPlay(player, true);
+      if (Destoryobjs) world().Destroy(Destoryobjs.get());
+      if (GunObj) {
+        GunObj->setTag("Touchable");
+        GunObj.reset();
+      }
+      Invoke("Touched", kGunBoxOpenDelay, [this] { Touched(true, false); });
+      return;
+    case KRV_ItemIds::kMatchBox:
+    case KRV_ItemIds::kInstantDoorKey:
+      Touched(true, false);
+      if (Destoryobjs) world().Destroy(Destoryobjs.get());
+      takeHeldOutOfPlay(player, false);
+      return;
+    default:
+      return;  // unlocked; the key stays in the hand and the next touch opens
+  }
+}
+
+void KRV_OpenCloseBehaviour::takeHeldOutOfPlay(KRV_MyController& player, bool removeTakeable) {
+  KRV_TakeableObject* item = player.objectOnHand.get();
+  player.hasObjectOnHand = false;
+  if (!item) return;
+  engine::Transform& t = item->transform();
+  if (removeTakeable) world().Destroy(item);
+  player.OnObjectUsed();
+  // Off the hand first: left as its child, the item would follow the view around the origin.
+  t.setParent(nullptr);
+  t.setPosition({0, 0, 0});
+  player.objectOnHand.reset();
+}
+
+void KRV_OpenCloseBehaviour::killMotion() { engine::Tweens::Kill(moving(), false); }
+
+void KRV_OpenCloseBehaviour::startOpening(bool byPlayer) {
+  lastByPlayer_ = byPlayer;
+  killMotion();
+  if (!byPlayer) SetColliders(false);
+  portalOpen = true;
+
+  engine::Transform& t = moving();
+  engine::Tween motion;
+  switch (type) {
+    case KRV_objectType::LOCKER:
+    case KRV_objectType::DOOR:
+    case KRV_objectType::TRAP_DOOR:
+    case KRV_objectType::PALANCA:
+    case KRV_objectType::PUERTA_HORNO:
+      motion = engine::Tweens::LocalRotate(t, rotationOpened, actionTime, engine::RotateMode::Fast);
+      applyEase(motion, openCurve);
+      break;
+    case KRV_objectType::DRAWER:
+      motion = engine::Tweens::LocalMoveX(t, openedHeight, actionTime);
+      applyEase(motion, openCurve);
+      break;
+    case KRV_objectType::PERSIANA:
+      motion = engine::Tweens::MoveY(t, openedHeight, actionTime);
+      applyEase(motion, openCurve);
+      break;
+    case KRV_objectType::WINDOW:
+      motion = engine::Tweens::MoveY(t, openedHeight, actionTime);
+      break;
+    case KRV_objectType::PERSIANA_SMALL:
+      motion = engine::Tweens::LocalMoveY(t, openedHeight, actionTime);
+      applyEase(motion, closeCurve);
+      break;
+    case KRV_objectType::TAKEABLE:
+      break;
+  }
+
+  if (type == KRV_objectType::DOOR && JumpscareObj) {
+    if (auto* animation = JumpscareObj->GetComponent<engine::Animation>()) animation->Play();
+    if (auto* sound = JumpscareObj->GetComponent<engine::AudioSource>()) sound->Play();
+    JumpscareObj.reset();
+  }
+
+  setState(openState::OPENING, byPlayer);
+  if (type == KRV_objectType::PERSIANA_SMALL) playGlobal(audioClose);
+  playThroughSource(audioOpen);
+
+  if (byPlayer && StalkerLink::instance &&
+      (KRV_VariablesGlobales::difficultyMode > 0 || type == KRV_objectType::DOOR || type == KRV_objectType::TRAP_DOOR)) {
+    const engine::Vec3 at = noisePos ? noisePos->position() : transform().position();
+    StalkerLink::instance->AddNoise(at, maxHearDistance);
+  }
+
+  if (motion) {
+    motion.OnComplete([this] { OnFinishAction(); });
+  } else {
+    // Not an openable kind: nothing moves, so it is at rest at once rather than opening for ever.
+    OnFinishAction();
+  }
+}
+
+void KRV_OpenCloseBehaviour::startClosing(bool byPlayer, bool trapPlayer) {
+  lastByPlayer_ = byPlayer;
+  if (!byPlayer) SetColliders(false);
+  setState(openState::CLOSING, byPlayer);
+  killMotion();
+
+  float d = actionTime;
+  if (!byPlayer) {
+    if (trapPlayer) {
+      d = kTrapCloseTime;
+    } else if (DoorStalkerLink::instance && DoorStalkerLink::instance->targetIsPlayer()) {
+      d = actionTime * 0.5f;
+    }
+  }
+
+  engine::Transform& t = moving();
+  engine::Tween motion;
+  switch (type) {
+    case KRV_objectType::LOCKER:
+    case KRV_objectType::TRAP_DOOR:
+      motion = engine::Tweens::LocalRotate(t, rotationClosed, d, engine::RotateMode::Fast);
+      applyEase(motion, closeCurve);
+      break;
+    case KRV_objectType::DOOR:
+      motion = engine::Tweens::LocalRotate(t, rotationClosed, closeTime, engine::RotateMode::Fast);
+      applyEase(motion, closeCurve);
+      break;
+    case KRV_objectType::PALANCA:
+    case KRV_objectType::PUERTA_HORNO:
+      motion = engine::Tweens::LocalRotate(t, rotationClosed, actionTime, engine::RotateMode::Fast);
+      applyEase(motion, closeCurve);
+      break;
+    case KRV_objectType::DRAWER:
+      motion = engine::Tweens::LocalMoveX(t, closedHeight, d);
+      applyEase(motion, closeCurve);
+      break;
+    case KRV_objectType::PERSIANA:
+      motion = engine::Tweens::MoveY(t, closedHeight, d);
+      applyEase(motion, closeCurve);
+      break;
+    case KRV_objectType::WINDOW:
+      motion = engine::Tweens::MoveY(t, closedHeight, d);
+      break;
+    case KRV_objectType::PERSIANA_SMALL:
+      motion = engine::Tweens::LocalMoveY(t, closedHeight, d);
+      applyEase(motion, closeCurve);
+      break;
+    case KRV_objectType::TAKEABLE:
+      break;
+  }
+
+  const bool soundAtStart = type == KRV_objectType::PERSIANA || type == KRV_objectType::PERSIANA_SMALL ||
+                            (type == KRV_objectType::LOCKER && closeSoundOnStart);
+  if (soundAtStart) playGlobal(audioClose);
+
+  Invoke("NoiseAtClose", d, [this] { NoiseAtClose(); });
+
+  if (byPlayer && StalkerLink::instance && DoorStalkerLink::instance) DoorStalkerLink::instance->OnUsedDoor(*this);
+
+  if (motion) {
+    motion.OnComplete([this] { OnFinishAction(); });
+  } else {
+    OnFinishAction();
+  }
+}
+
+void KRV_OpenCloseBehaviour::NoiseAtClose() {
+  if (StalkerLink::instance && KRV_VariablesGlobales::difficultyMode > 1) {
+    StalkerLink::instance->AddNoise(transform().position(), maxHearDistance);
+  }
+}
+
+void KRV_OpenCloseBehaviour::OnFinishAction() {
+  if (state == openState::CLOSING) {
+    setCut(false);
+    portalOpen = false;
+    setState(openState::CLOSED, lastByPlayer_);
+    if (type != KRV_objectType::PERSIANA && !closeSoundOnStart) playThroughSource(audioClose);
+  } else if (state == openState::OPENING) {
+    setState(openState::OPENED, lastByPlayer_);
+    setCut(true);
+  }
+  SetColliders(true);
+}
+
+// ---- Rattle --------------------------------------------------------------------------
+
+void KRV_OpenCloseBehaviour::FlickDoor(bool byPlayer) {
+  if (!audioClose.empty()) playThroughSource("flickDoor");
+  engine::Tweens::ShakeRotation(moving(), kFlickSeconds, {0, 0.5f, 0}, 10, 90, true);
+  if (byPlayer) {
+    if (id != KRV_ItemIds::kSilentLockedDoor && id != KRV_ItemIds::kCodeDoor) showMessage("key_closed");
+    return;
+  }
+  if (id == KRV_ItemIds::kCodeDoor) return;
+  CancelInvoke("ForceLock");
+  Invoke("ForceLock", kFlickSeconds, [this] {
+    // The player may have unlocked and opened it meanwhile; an open door must not read as closed.
+    if (state == openState::CLOSED_BY_KEY) setState(openState::CLOSED, false);
+  });
+}
+
+// ---- Enter points ----------------------------------------------------------------------
+
+engine::Transform* KRV_OpenCloseBehaviour::GetNearestEnterPosition(const engine::Vec3& pos) const {
+  if (openPositionForEnemie.empty()) return nullptr;
+  if (openPositionForEnemie.size() == 1) return openPositionForEnemie[0].get();
+  engine::Transform* a = openPositionForEnemie[0].get();
+  engine::Transform* b = openPositionForEnemie[1].get();
+  if (!a || !b) return a ? a : b;
+  return glm::distance(a->position(), pos) < glm::distance(b->position(), pos) ? a : b;
+}
+
+engine::Transform* KRV_OpenCloseBehaviour::GetOppositePosition(const engine::Transform* pos) const {
+  if (openPositionForEnemie.size() != 2) return nullptr;
+  return pos == openPositionForEnemie[0].get() ? openPositionForEnemie[1].get() : openPositionForEnemie[0].get();
+}
+
+engine::Transform* KRV_OpenCloseBehaviour::GetRandomEnterPosition() {
+  if (openPositionForEnemie.empty()) return nullptr;
+  const int i = world().random().range(0, static_cast<int>(openPositionForEnemie.size()));
+  return openPositionForEnemie[static_cast<std::size_t>(i)].get();
+}
+
+engine::Vec3 KRV_OpenCloseBehaviour::GetNoisePosition() {
+  if (engine::Transform* enter = GetRandomEnterPosition()) return enter->position();
+  const engine::Transform& t = moving();
+  return t.position() + t.forward();
+}
+
+bool KRV_OpenCloseBehaviour::firstEnemyOpenPosition(engine::Vec3& out) const {
+  if (openPositionForEnemie.empty() || !openPositionForEnemie[0]) return false;
+  out = openPositionForEnemie[0]->position();
+  return true;
+}
+
+std::vector<GrellDoorLink*> KRV_OpenCloseBehaviour::otherLeaves() const {
+  std::vector<GrellDoorLink*> out;
+  for (const auto& leaf : multipleDoors) {
+    if (auto* link = dynamic_cast<GrellDoorLink*>(leaf.get())) out.push_back(link);
+  }
+  return out;
+}
+
+std::vector<KRV_TouchableElement*> KRV_OpenCloseBehaviour::doorsTouchedBefore() const {
+  std::vector<KRV_TouchableElement*> out;
+  if (typeid(*this) != typeid(KRV_OpenCloseBehaviour)) return out;
+  for (const auto& leaf : multipleDoors) {
+    if (leaf) out.push_back(leaf.get());
+  }
+  return out;
+}
+
+// ---- Reset -------------------------------------------------------------------------------
+
+void KRV_OpenCloseBehaviour::Reset() {
+  // A motion or a forced lock still under way would undo the reset a moment later.
+  killMotion();
+  CancelInvoke("ForceLock");
+  applyPose(startingState);
+  drawStartingLock();
+  setState(startingState, true);
+  SetColliders(true);
+  if (isLockedOrClosed(state)) {
+    setCut(false);
+  } else if (state == openState::OPENED) {
+    setCut(true);
+  }
+}
+
+}  // namespace game

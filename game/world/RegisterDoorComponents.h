@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace game {
+
+/// Registers the doors, locks and keys (openables, the door registry, the keys, the falling-key
+/// trigger, the safe) and the Grell's door handler, with their fields and bindable operations.
+/// Call after the engine's own components.
+void registerDoorComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
