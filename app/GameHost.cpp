@@ -203,6 +203,10 @@ int GameHost::run() {
     world_.log().error("scene '" + boot + "' failed to load: " + error);
     return 1;
   }
+  if (!application.launchScene.empty()) {
+    // One empty frame lets the boot objects start (the settings load) before the launch scene arrives.
+    world_.step(0.0f);
+  }
   if (!application.launchScene.empty() && !world_.LoadSceneNow(application.launchScene, &error)) {
     world_.log().error("scene '" + application.launchScene + "' failed to load: " + error);
     return 1;
