@@ -24,7 +24,8 @@ struct SceneDocument;
 // scenes/index.json, tags and layer names from scenes/tags_and_layers.json,
 // scene loading for the World, and prefab instances at run time. A file is
 // read, checked whole and only then created; files read once are kept
-// (parsed and validated) for the next load.
+// (parsed and validated) for the next load, so the registry must outlive the
+// library and stay as it is once scenes have been read.
 class SceneLibrary {
  public:
   struct Folders {
