@@ -159,6 +159,31 @@ SchoolStats buildSchool(engine::World& world, SchoolViews& views) {
     b.lamp({corridorLength * 0.5f - 2.0f - static_cast<float>(i) * 1.2f, 1.2f + static_cast<float>(i) * 1.0f, -1.6f}, warmBulb, 0.6f, 4);
   }
 
+  // Blood on the corridor floor and walls (blended decals, drawn after the opaque pass) and the exit sign.
+  engine::Material blood;
+  blood.texture = TextureKind::Blood;
+  blood.color = {0.9f, 0.9f, 0.9f, 1};
+  const struct {
+    Vec3 p, angles, size;
+  } stains[] = {{{-15, 0.01f, 0.3f}, {90, 20, 0}, {1.6f, 1.6f, 1}},   {{-9, 0.01f, -0.8f}, {90, 200, 0}, {1.1f, 1.1f, 1}},
+                {{-12, 1.3f, 1.89f}, {0, 0, 0}, {1.4f, 1.4f, 1}},    {{3, 0.01f, 0.5f}, {90, 90, 0}, {2.0f, 2.0f, 1}},
+                {{-17, 1.0f, -1.89f}, {0, 180, 10}, {1.0f, 1.4f, 1}}, {{10, 0.01f, -0.2f}, {90, 300, 0}, {1.3f, 1.3f, 1}}};
+  for (const auto& st : stains) {
+    GameObject* o = world.CreateObject("Blood");
+    o->transform().setPosition(st.p);
+    o->transform().setEulerAngles(st.angles);
+    o->transform().setLocalScale(st.size);
+    auto* r = o->AddComponent<engine::MeshRenderer>();
+    r->primitive = engine::PrimitiveType::Quad;
+    r->material = blood;
+    r->castShadows = false;
+    ++b.stats.renderers;
+  }
+  Material exitSign;
+  exitSign.color = {0.1f, 0.6f, 0.2f, 1};
+  exitSign.emission = {0.1f, 0.9f, 0.25f};
+  b.box("ExitSign", {corridorLength * 0.5f - 0.15f, 2.6f, 0}, {0.05f, 0.3f, 0.8f}, exitSign);
+
   engine::RenderSettings& settings = world.service<engine::RenderSettings>();
   settings.ambientLight = {0.14f, 0.14f, 0.17f, 1};
   GameObject* fogObject = world.CreateObject("Fog");

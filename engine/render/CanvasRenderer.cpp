@@ -29,10 +29,8 @@ struct Span {
 
 void quadOf(UiPainter& p, const UiDrawItem& item, const Span& s, const Span& uv, const Vec4& color, const std::string& sprite,
             bool& known) {
-  // Sprite v runs down from the top row.
   known &= p.quad({at(item, s.x0, s.y0), at(item, s.x0, s.y1), at(item, s.x1, s.y1), at(item, s.x1, s.y0)},
-                  {Vec2(uv.x0, 1 - uv.y0), Vec2(uv.x0, 1 - uv.y1), Vec2(uv.x1, 1 - uv.y1), Vec2(uv.x1, 1 - uv.y0)}, color,
-                  sprite);
+                  {Vec2(uv.x0, uv.y0), Vec2(uv.x0, uv.y1), Vec2(uv.x1, uv.y1), Vec2(uv.x1, uv.y0)}, color, sprite);
 }
 
 // Where the direction at `degrees` clockwise from straight down (on screen, y up)
@@ -80,7 +78,7 @@ void drawImage(UiPainter& p, const UiDrawItem& item, const Image& image, const V
         const Vec2 e = squareEdge(startAngle + sweep * static_cast<float>(i) / static_cast<float>(steps));
         const Vec2 f(s.x0 + (s.x1 - s.x0) * e.x, s.y0 + (s.y1 - s.y0) * e.y);
         pts.push_back(at(shifted, f.x, f.y));
-        uvs.push_back(Vec2(e.x, 1 - e.y));
+        uvs.push_back(e);
       }
       known &= p.fan(pts, uvs, color, image.sprite);
       return;
@@ -180,7 +178,7 @@ void CanvasRenderer::drawItem(const UiDrawItem& item, Log* log) {
     }
     painter_.text(layout, frame, item.color, Vec2(0));
   } else {
-    painter_.quad({item.corners[0], item.corners[1], item.corners[2], item.corners[3]}, {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)},
+    painter_.quad({item.corners[0], item.corners[1], item.corners[2], item.corners[3]}, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)},
                   item.color, "");
   }
   if (!known && log && painter_.sprites().warnOnce(sprite)) {

@@ -15,9 +15,9 @@ class GlTexture {
   GlTexture(const GlTexture&) = delete;
   GlTexture& operator=(const GlTexture&) = delete;
 
-  /// RGBA image with mipmaps.
+  /// RGBA image with mipmaps; v = 0 samples the image's bottom row.
   void uploadRgba(const TextureImage& image, bool srgb, Wrap wrap);
-  /// An empty one-channel texture (rows updated with updateR8).
+  /// An empty one-channel texture (rows updated with updateR8, stored as given: v = 0 is the first row).
   void createR8(int width, int height);
   void updateR8(int x, int y, int width, int height, const unsigned char* pixels, int rowStride);
 

@@ -16,13 +16,13 @@
 namespace engine {
 
 class Camera;
-class Light;
 class CanvasRenderer;
 class FontLibrary;
 class GlMesh;
 class GlRenderTarget;
 class GlShader;
 class GlTexture;
+class Light;
 class Mesh;
 class MeshRenderer;
 class RenderSettings;
@@ -31,9 +31,9 @@ class StaticBatcher;
 class UiPainter;
 class Window;
 class World;
-struct UiDrawItem;
 struct Material;
 struct QualityProfile;
+struct UiDrawItem;
 
 // Draws a world into a window: every enabled camera by depth (each clearing
 // as its flags say), forward lighting with a few lights per object, the
@@ -98,6 +98,9 @@ class Renderer {
   void applyMaterial(ForwardProgram& program, const Material& m);
   void drawOverlay(World& world);
   void sweepMeshCache();
+  /// A forward shader variant by feature bits (shadows, soft shadows, specular; light count from bit 3), built on
+  /// first use; nullptr if it does not compile.
+  ForwardProgram* forwardProgram(int features, std::string* error = nullptr);
 
   Window& window_;
   bool initialized_ = false;
@@ -105,8 +108,6 @@ class Renderer {
   std::unique_ptr<SpriteLibrary> sprites_;
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<CanvasRenderer> canvases_;
-  /// Forward shader variants by feature bits (shadows, soft shadows, specular), built on first use.
-  ForwardProgram* forwardProgram(int features, std::string* error = nullptr);
   std::map<int, std::unique_ptr<ForwardProgram>> forward_;
   std::unique_ptr<StaticBatcher> batcher_;
   const Mat4 identity_{1.0f};
@@ -134,6 +135,7 @@ class Renderer {
   std::vector<DrawEntry> opaque_;
   std::vector<DrawEntry> transparent_;
   const GlTexture* boundAlbedo_ = nullptr;
+
   // What every forward variant needs for the current camera.
   struct PassUniforms {
     long serial = 0;

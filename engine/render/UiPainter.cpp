@@ -109,7 +109,7 @@ bool UiPainter::quad(const std::array<Vec3, 4>& k, const std::array<Vec2, 4>& uv
 }
 
 void UiPainter::rect(const Vec2& a, const Vec2& b, const Vec4& color) {
-  quad({Vec3(a.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b.x, b.y, 0), Vec3(b.x, a.y, 0)}, {Vec2(0, 1), Vec2(0, 0), Vec2(1, 0), Vec2(1, 1)},
+  quad({Vec3(a.x, a.y, 0), Vec3(a.x, b.y, 0), Vec3(b.x, b.y, 0), Vec3(b.x, a.y, 0)}, {Vec2(0, 0), Vec2(0, 1), Vec2(1, 1), Vec2(1, 0)},
        color, "");
 }
 

@@ -44,7 +44,7 @@ class UiPainter {
 
   /// Starts a batch drawn with `transform` (draw space to clip space); depthTest for world-space canvases.
   void begin(const Mat4& transform, bool depthTest = false);
-  /// Corners bottom-left, top-left, top-right, bottom-right; UVs with v = 0 at the sprite's top row. An empty
+  /// Corners bottom-left, top-left, top-right, bottom-right; UVs with v = 0 at the sprite's bottom row. An empty
   /// sprite draws a plain colour; an unknown one too (with `false` returned the first time).
   bool quad(const std::array<Vec3, 4>& corners, const std::array<Vec2, 4>& uvs, const Vec4& color, const std::string& sprite);
   void rect(const Vec2& min, const Vec2& max, const Vec4& color);

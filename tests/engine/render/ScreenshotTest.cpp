@@ -110,6 +110,8 @@ TEST_P(ScreenshotTest, LitBoxImageAndTextShowWhereTheyWereDrawn) {
   bar->fillAmount = 0.5f;
   const Vec2 chineseMin(kWidth - 300, kHeight - 130);
   scene.text("Chinese", chineseMin, textSize, "逃离学校", 36)->color = {1, 1, 1, 1};
+  // A sprite the right way up: the gradient is opaque along its top row.
+  scene.image("Gradient", {20, 220}, {60, 100}, {1, 1, 1, 1})->sprite = "Gradient";  // over the black background
   // Faded out by its group: must leave no trace.
   auto* group = scene.uiRect("Hidden", {200, 20}, {100, 60});
   group->AddComponent<engine::CanvasGroup>()->alpha = 0;
@@ -150,6 +152,9 @@ TEST_P(ScreenshotTest, LitBoxImageAndTextShowWhereTheyWereDrawn) {
   const Vec3 yellow(255, 255, 0);
   EXPECT_EQ(countNear(img, Vec2(22, 102), Vec2(118, 118), yellow, 8), 96 * 16);
   EXPECT_EQ(countNear(img, Vec2(122, 102), Vec2(218, 118), yellow, 60), 0);
+
+  EXPECT_GT(meanLuminance(img, Vec2(50, 312)), 200);
+  EXPECT_LT(meanLuminance(img, Vec2(50, 228)), 40);
 
   // The group with alpha 0 drew nothing green.
   EXPECT_EQ(countNear(img, Vec2(200, 20), Vec2(300, 80), Vec3(0, 255, 0), 60), 0);
