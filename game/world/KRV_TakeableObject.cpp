@@ -47,14 +47,16 @@ void KRV_TakeableObject::Touched(bool, bool) {
     firstTaken = true;
   }
   if (shineEffect) shineEffect->SetActive(false);
-  if (KRV_MyController* player = KRV_PlayersManager::CurrentChild()) player->TakeItem(this);
   emitItem("taken");
+  if (KRV_MyController* player = KRV_PlayersManager::CurrentChild()) player->TakeItem(this);
 }
 
 void KRV_TakeableObject::leaveHand() {
+  // Detached before the scale is put back, so the scene scale comes back exactly rather than
+  // through the hand's matrix.
+  transform().setParent(nullptr);
   transform().setLocalScale(scale);
   if (col) col->setEnabled(true);
-  transform().setParent(nullptr);
   const KRV_SimpleSmoothMouseLook* look = KRV_SimpleSmoothMouseLook::instance;
   if (look && look->itemPosition) {
     transform().setPosition(look->itemPosition->position() + look->transform().forward() * kReleaseAhead);
@@ -106,9 +108,9 @@ void KRV_TakeableObject::ReleaseOnDied() {
 }
 
 void KRV_TakeableObject::ResetScale() {
+  transform().setParent(nullptr);
   transform().setLocalScale(scale);
   if (col) col->setEnabled(true);
-  transform().setParent(nullptr);
 }
 
 engine::Routine KRV_TakeableObject::Releasing() {

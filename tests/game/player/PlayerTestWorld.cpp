@@ -130,11 +130,11 @@ void PlayerTestWorld::build() {
 
   // The player's body.
   startPoint = w.CreateObject("PlayerStart");
-  startPoint->transform().setPosition({kStartX, 0.8f, kStartZ});
+  startPoint->transform().setPosition({kStartX, kStandY, kStartZ});
   body = w.CreateObject("Player");
   body->setTag("Player");
   body->setLayer(kPlayerLayer);
-  body->transform().setPosition({kStartX, 0.8f, kStartZ});
+  body->transform().setPosition({kStartX, kStandY, kStartZ});
   auto* capsule = body->AddComponent<engine::CharacterController>();
   capsule->radius = 0.3f;
   capsule->height = game::KRV_MyController::kStandHeight;

@@ -127,6 +127,8 @@ class PlayerTestWorld {
   static constexpr int kGrellLayer = 12;
   /// Where the day starts: the body's centre and its facing. [Units: m]
   static constexpr float kStartX = 0, kStartZ = 0;
+  /// Height of the standing body's centre over the floor (half its height and the skin). [Units: m]
+  static constexpr float kStandY = 0.705f;
 
   explicit PlayerTestWorld(const std::string& sceneName = "KRV_School Scene");
   ~PlayerTestWorld();
