@@ -34,6 +34,7 @@ constexpr float kSleepLinear = 0.2f;
 constexpr float kSleepAngular = 0.3f;
 constexpr float kFriction = 0.6f;
 constexpr int kJointSolverIterations = 40;
+constexpr float kSolverResidual = 1e-6f;
 constexpr float kJointErp = 0.8f;
 
 const ObjectInfo* infoOf(const btCollisionObject* o) {
@@ -447,6 +448,9 @@ BulletScene::BulletScene(World& world)
   // Twice Bullet's rate of pushing out, so a landed item does not sit visibly
   // sunk in the floor for a third of a second.
   dynamics_->getSolverInfo().m_erp2 = 0.4f;
+  // Stop iterating once the impulses have settled: resting items converge in a
+  // few passes, so a room of them costs a fraction of the full ten.
+  dynamics_->getSolverInfo().m_leastSquaresResidualThreshold = kSolverResidual;
   layerMasks_.fill(0xFFFFFFFFu);
 }
 
@@ -1337,19 +1341,19 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
     }
   }
 
-  Ref<Collider> otherRef(other);
+  // By index, as the world's own frame loops walk components: a handler may
+  // add components (appended, reached in this pass) but nothing is removed
+  // before the end of the frame.
+  const Ref<Collider>& otherRef = sideA ? event.b : event.a;
   for (GameObject* target : recipients) {
     if (!target) continue;
-    std::vector<Ref<Component>> components;
-    components.reserve(target->components().size());
-    for (const auto& c : target->components()) components.emplace_back(c.get());
-    for (const Ref<Component>& ref : components) {
-      Component* c = ref.get();
+    const auto& list = target->components();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      Component* c = list[k].get();
       Collider* o = otherRef.get();
       if (!o || !target->activeInHierarchy()) return;
       // A handler before this one may have ended the pair; its exit went out already.
       if (event.phase != Phase::Exit && (!pairs_.contains(event.key) || !o->gameObject().activeInHierarchy())) return;
-      if (!c) continue;
       if (event.key.trigger) {
         switch (event.phase) {
           case Phase::Enter: c->OnTriggerEnter(*o); break;
@@ -1472,6 +1476,7 @@ struct SlideOutcome {
   bool landedWalkable = false;
   float landedPointY = 0;
   float highestSideHit = -1e30f;
+  float lowestSideHit = 1e30f;
   bool sideHit = false;
 };
 
@@ -1525,12 +1530,14 @@ void BulletScene::placeController(ColliderEntry& e, const btVector3& center) {
 }
 
 btVector3 BulletScene::recoverOverlap(ColliderEntry& e, btVector3 position) {
+  // With the skin: a capsule pushed only out of the geometry itself would sit
+  // inside its skin, where every sweep starts in contact and cannot settle.
   for (int i = 0; i < 4; ++i) {
-    placeController(e, position);
-    RecoveryCallback cb(e.object.get(), controllerFilter(e, layerMasks_));
-    dynamics_->contactTest(e.object.get(), cb);
+    e.probe->setWorldTransform(btTransform(btQuaternion::getIdentity(), position));
+    RecoveryCallback cb(e.probe.get(), controllerFilter(e, layerMasks_));
+    dynamics_->contactTest(e.probe.get(), cb);
     if (cb.deepest > -1e-4f || cb.push.length2() < 1e-12f) break;
-    position += cb.push.normalized() * (-cb.deepest + 1e-4f);
+    position += cb.push.normalized() * (-cb.deepest + kSweepGap);
   }
   return position;
 }
@@ -1561,6 +1568,8 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
     e.sweepShape = std::make_unique<btCapsuleShape>(r + skin, cylinder);
     e.sweepRadius = r + skin;
     e.sweepCylinder = cylinder;
+    e.probe = std::make_unique<btCollisionObject>();
+    e.probe->setCollisionShape(e.sweepShape.get());
   }
 
   Transform& t = cc.transform();
@@ -1624,6 +1633,7 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
           flags |= CollisionFlags::Sides;
           out.sideHit = true;
           out.highestSideHit = std::max(out.highestSideHit, s.point.y());
+          out.lowestSideHit = std::min(out.lowestSideHit, s.point.y());
           // Walls are walls: the side pass never climbs, steps and slopes are
           // taken by the lift and the down pass.
           const btVector3 flat(n.x(), 0, n.z());
@@ -1666,20 +1676,39 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
       struct Result {
         bool badLanding;
         bool liftCaused;
+        bool blockedLow;
       };
       // A rounded bottom can come to rest on an edge higher than the lift
       // itself; only ground within the step offset of the start counts.
       const bool tooHigh = downOut.landed && downOut.landedPointY - unliftedBottom > lift + 0.01f;
       return Result{downOut.landed && (!downOut.landedWalkable || tooHigh),
-                    sideOut.sideHit && sideOut.highestSideHit > unliftedTop - 0.01f};
+                    sideOut.sideHit && sideOut.highestSideHit > unliftedTop - 0.01f,
+                    sideOut.sideHit && sideOut.lowestSideHit - unliftedBottom < cc.stepOffset + 0.01f};
     };
 
-    const float lift = cc.grounded_ && hasSide ? std::max(cc.stepOffset, 0.0f) : 0.0f;
-    const auto first = attempt(lift);
-    // Stepping up is undone when it lands too high or on a slope too steep to
+    // The plain move first; only when it was stopped low down, by something a
+    // step could clear (a stair, a kerb, a slope), is it tried again lifted by
+    // the step offset. The lifted try is kept when it lands well and gets
+    // farther; it is dropped when it lands too high or on a slope too steep to
     // stand on, or when only the lift made the capsule hit something overhead
     // (a crouched body walking under a beam).
-    if (lift > 0 && (first.badLanding || first.liftCaused)) attempt(0);
+    const auto plain = attempt(0);
+    const float lift = cc.grounded_ && hasSide ? std::max(cc.stepOffset, 0.0f) : 0.0f;
+    if (lift > 0 && plain.blockedLow) {
+      const btVector3 plainPosition = position;
+      const CollisionFlags plainFlags = flags;
+      std::vector<HitRecord> plainHits = hits;
+      const auto lifted = attempt(lift);
+      auto progress = [&](const btVector3& p) {
+        const btVector3 d = p - origin;
+        return btVector3(d.x(), 0, d.z()).dot(side.normalized());
+      };
+      if (lifted.badLanding || lifted.liftCaused || progress(position) <= progress(plainPosition) + 1e-4f) {
+        position = plainPosition;
+        flags = plainFlags;
+        hits = std::move(plainHits);
+      }
+    }
     cc.flags_ = flags;
     cc.grounded_ = hasFlag(flags, CollisionFlags::Below);
   }

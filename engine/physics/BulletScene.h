@@ -79,6 +79,7 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionShape> btShape;
   std::unique_ptr<btCollisionObject> object;  // standalone (static, trigger, controller)
   std::unique_ptr<btConvexShape> sweepShape;  // controllers: the capsule grown by the skin
+  std::unique_ptr<btCollisionObject> probe;   // controllers: that shape, for overlap tests (not in the world)
   float sweepRadius = 0;
   float sweepCylinder = 0;
   ObjectInfo info;

@@ -73,8 +73,10 @@ TEST_P(TriggerEnding, LeavingTheWorldEndsTheOverlapWithAnExit) {
   ASSERT_EQ(zoneLog->events.back(), "TriggerStay Mover");
   const std::size_t zoneBefore = zoneLog->events.size();
   const std::size_t moverBefore = moverLog->events.size();
+  const engine::Ref<Recorder> moverRecorder(moverLog);
   GetParam().end(*this);
   s.steps(3);
+  const bool moverAlive = static_cast<bool>(moverRecorder);
   // Each side that is still active hears exactly one exit, as its last event;
   // a destroyed object lives (and overlaps) until the end of its frame.
   auto check = [](const Events& all, std::size_t before, bool hears, const std::string& exit) {
@@ -86,7 +88,11 @@ TEST_P(TriggerEnding, LeavingTheWorldEndsTheOverlapWithAnExit) {
     for (const std::string& e : after) EXPECT_TRUE(e == exit || e.starts_with("TriggerStay")) << e;
   };
   check(zoneLog->events, zoneBefore, GetParam().zoneHearsExit, "TriggerExit Mover");
-  check(moverLog->events, moverBefore, GetParam().moverHearsExit, "TriggerExit Zone");
+  if (moverAlive) {
+    check(moverLog->events, moverBefore, GetParam().moverHearsExit, "TriggerExit Zone");
+  } else {
+    EXPECT_FALSE(GetParam().moverHearsExit);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -211,6 +217,32 @@ TEST(Trigger, CallbackThatDisablesTheOtherSideStopsItsEvents) {
   EXPECT_EQ(zoneLog->events, (Events{"TriggerEnter A", "TriggerExit A"}));
   EXPECT_EQ(lateLog->events, Events{"TriggerExit A"}) << "no enter after the pair has ended";
   EXPECT_TRUE(aLog->events.empty()) << "A went inactive before its side was delivered";
+}
+
+TEST(Trigger, SceneSwitchEndsOverlapsWithWhatSurvivesIt) {
+  Scene s;
+  s.world.setBuildTable({"Hall", "Cellar"});
+  s.world.setSceneLoader([](engine::World& w, const std::string& name, std::string&) {
+    if (name == "Hall") {
+      GameObject* zone = w.CreateObject("Zone");
+      auto* box = zone->AddComponent<engine::BoxCollider>();
+      box->size = {2, 2, 2};
+      box->isTrigger = true;
+    }
+    return true;
+  });
+  ASSERT_TRUE(s.world.LoadSceneNow("Hall"));
+  engine::Rigidbody* keeper = s.ball("Keeper", {0, 0, 0});
+  keeper->isKinematic = true;
+  s.world.DontDestroyOnLoad(&keeper->gameObject());
+  auto* log = keeper->gameObject().AddComponent<Recorder>();
+  s.steps(2);
+  ASSERT_EQ(log->events, (Events{"TriggerEnter Zone", "TriggerStay Zone"}));
+  ASSERT_TRUE(s.world.LoadSceneNow("Cellar"));
+  EXPECT_EQ(log->events.back(), "TriggerExit Zone");
+  s.steps(3);
+  EXPECT_EQ(log->events.size(), 3u);
+  EXPECT_EQ(s.physics->colliderCount(), 1);
 }
 
 }  // namespace
