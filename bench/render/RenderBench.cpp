@@ -1,12 +1,15 @@
 // Cost of a frame of a school-sized scene at 1280 × 720 on this machine's GL
 // (Mesa llvmpipe here), per quality level and view. Each iteration renders,
 // presents and waits for the GL to finish, so the time is the whole frame.
+// workMs is the CPU time of all threads per frame; submitMs the time spent in
+// Renderer::render.
 //
 //   bench_render_school [--shots=DIR] [benchmark flags]
 //
 // --shots=DIR writes a PNG of every view at every quality level (and one
 // with the developer overlay) instead of timing.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <cstring>
@@ -23,6 +26,15 @@
 #include "engine/render/Window.h"
 
 namespace {
+
+// CPU time of the whole process (every rasteriser thread), in ms: the frame's
+// work, which unlike wall time does not grow when other jobs share the machine.
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)) * 1000.0 +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
@@ -81,12 +93,14 @@ void BM_RenderSchool(benchmark::State& state) {
     s.renderer->finish();
   }
   double cpu = 0;
+  const double work0 = processCpuMs();
   for (auto _ : state) {
     s.renderer->render(s.world);
     s.window.swap();
     s.renderer->finish();
     cpu += s.renderer->stats().cpuMilliseconds;
   }
+  state.counters["workMs"] = (processCpuMs() - work0) / static_cast<double>(state.iterations());
   const engine::RenderStats& st = s.renderer->stats();
   state.counters["draws"] = st.drawCalls;
   state.counters["shadowDraws"] = st.shadowDrawCalls;

@@ -17,22 +17,28 @@ Window::~Window() { close(); }
 
 bool Window::open(const WindowOptions& options, std::string& error) {
   close();
+  // Offscreen must win over an SDL_VIDEODRIVER the environment may carry (an
+  // environment value beats a hint of normal priority); a windowed open goes
+  // back to SDL's own choice.
   if (options.offscreen) {
-    // The hint must be in place before the video subsystem starts; a subsystem
-    // already running on another driver is restarted.
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
-    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetCurrentVideoDriver() &&
-        std::strcmp(SDL_GetCurrentVideoDriver(), "offscreen") != 0) {
-      SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   }
-  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      error = std::string("cannot start video (") + SDL_GetError() + "); " + kHowToRunWithoutDisplay;
+  if (SDL_WasInit(SDL_INIT_VIDEO)) {
+    const char* current = SDL_GetCurrentVideoDriver();
+    const bool onOffscreen = current && std::strcmp(current, "offscreen") == 0;
+    if (options.offscreen && !onOffscreen) {
+      error = std::string("video is already running on the '") + (current ? current : "?") +
+              "' driver; off-screen rendering must be chosen before anything starts SDL video";
       return false;
     }
-    ownsVideo_ = true;
   }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot start video (") + SDL_GetError() + "); " + kHowToRunWithoutDisplay;
+    return false;
+  }
+  ownsVideo_ = true;
   SDL_GL_ResetAttributes();
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);

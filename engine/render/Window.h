@@ -67,7 +67,7 @@ class Window {
   bool fullscreen_ = false;
   bool vsync_ = false;
   bool closeRequested_ = false;
-  bool ownsVideo_ = false;
+  bool ownsVideo_ = false;  // holds one reference on SDL's video subsystem
   std::string glVersion_;
   std::string glRenderer_;
 };

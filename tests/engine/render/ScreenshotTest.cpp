@@ -246,6 +246,31 @@ INSTANTIATE_TEST_SUITE_P(QualityLevels, ScreenshotTest, ::testing::Values(0, 1, 
 
 namespace {
 
+TEST(WindowTest, NoUsableVideoDriverFailsWithAMessageThatSaysWhatToDo) {
+  const char* saved = std::getenv("SDL_VIDEODRIVER");
+  const std::string keep = saved ? saved : "";
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  engine::Window window;
+  std::string error;
+  engine::WindowOptions o;
+  o.hidden = true;
+  EXPECT_FALSE(window.open(o, error));
+  EXPECT_FALSE(window.isOpen());
+  EXPECT_NE(error.find("SDL_VIDEODRIVER=offscreen"), std::string::npos) << error;
+  EXPECT_NE(error.find("--headless"), std::string::npos) << error;
+  // Asking for off-screen rendering wins over the environment.
+  o.offscreen = true;
+  EXPECT_TRUE(window.open(o, error)) << error;
+  EXPECT_EQ(window.videoDriver(), "offscreen");
+  EXPECT_NE(window.glVersion().find("Core"), std::string::npos) << window.glVersion();
+  window.close();
+  if (saved) {
+    setenv("SDL_VIDEODRIVER", keep.c_str(), 1);
+  } else {
+    unsetenv("SDL_VIDEODRIVER");
+  }
+}
+
 // How one glowing panel ahead of the camera shows under fog, fades and the far plane.
 struct SurfaceCase {
   const char* name;
