@@ -25,6 +25,7 @@
 #include "engine/render/Window.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
+#include "engine/scene/register/EngineComponents.h"
 #include "engine/ui/EventSystem.h"
 
 #ifndef GRELL_CONTENT_DIR
@@ -105,6 +106,7 @@ bool GameHost::setUp(std::string& error) {
     return false;
   }
   scenes_->install(world_);
+  engine::routeAnimationEventsToOperations(world_, *registry_);
   world_.AddSceneLoadedListener([this](const engine::SceneInfo& scene) {
     engine::EventStream::Emit(world_, "scene_loaded", {{"index", scene.index}, {"name", scene.name}});
   });

@@ -453,6 +453,13 @@ bool World::performLoad(const std::string& name, std::string* error) {
     if (error) *error = "no scene loader";
     return false;
   }
+  if (sceneValidator_) {
+    std::string why;
+    if (!sceneValidator_(name, why)) {
+      if (error) *error = why;
+      return false;
+    }
+  }
   for (auto& [key, s] : services_) s->onSceneUnloading();
   // Single mode: everything not marked to survive goes.
   std::vector<GameObject*> doomed;

@@ -111,6 +111,11 @@ class World {
   void setBuildTable(std::vector<std::string> sceneNames) { buildTable_ = std::move(sceneNames); }
   const std::vector<std::string>& buildTable() const { return buildTable_; }
   void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+  /// Checks a scene before the current one is unloaded, so a broken file leaves the running
+  /// scene in place instead of an empty world. Optional.
+  void setSceneValidator(std::function<bool(const std::string& sceneName, std::string& error)> validator) {
+    sceneValidator_ = std::move(validator);
+  }
   /// Single-mode load at the end of this frame; false if the scene is unknown.
   bool LoadScene(int buildIndex);
   bool LoadScene(const std::string& name);
@@ -170,6 +175,7 @@ class World {
 
   std::vector<std::string> buildTable_;
   SceneLoader sceneLoader_;
+  std::function<bool(const std::string&, std::string&)> sceneValidator_;
   std::string requestedScene_;
   bool sceneRequested_ = false;
   SceneInfo activeScene_;

@@ -136,6 +136,14 @@ void SceneLibrary::install(World& world) {
   world.setSceneLoader([this](World& w, const std::string& name, std::string& error) {
     return loadScene(w, name, error);
   });
+  world.setSceneValidator([this](const std::string& name, std::string& error) {
+    const auto file = sceneFile(name);
+    if (!file) {
+      error = "scene '" + name + "' is not listed in the scene table";
+      return false;
+    }
+    return validateFile(*file, error);
+  });
 }
 
 std::optional<std::filesystem::path> SceneLibrary::sceneFile(const std::string& sceneName) const {

@@ -167,3 +167,27 @@ TEST_F(LifecycleTest, FindByPathTagAndType) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneSwitch, ABrokenSceneLeavesTheRunningOneInPlace) {
+  engine::World world;
+  world.log().setEchoToStderr(false);
+  world.setBuildTable({"good", "broken"});
+  world.setSceneLoader([](engine::World& w, const std::string& name, std::string&) {
+    w.CreateObject("Root of " + name);
+    return true;
+  });
+  world.setSceneValidator([](const std::string& name, std::string& error) {
+    if (name == "broken") error = "broken.json: object 'X', field 'y': unknown field";
+    return name != "broken";
+  });
+  ASSERT_TRUE(world.LoadSceneNow("good"));
+  std::string error;
+  EXPECT_FALSE(world.LoadSceneNow("broken", &error));
+  EXPECT_NE(error.find("unknown field"), std::string::npos);
+  EXPECT_NE(world.Find("Root of good"), nullptr);
+  EXPECT_EQ(world.activeScene().name, "good");
+}
+
+}  // namespace
