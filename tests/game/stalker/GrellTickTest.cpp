@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,8 @@ struct SightCase {
   GrellState after;
 };
 
+void PrintTo(const SightCase& c, std::ostream* os) { *os << c.name; }
+
 class GrellSight : public ::testing::TestWithParam<SightCase> {};
 
 TEST_P(GrellSight, TheTickSeesAndReacts) {
@@ -94,6 +97,8 @@ struct CatchCase {
   bool upright;
   bool caught;
 };
+
+void PrintTo(const CatchCase& c, std::ostream* os) { *os << c.name; }
 
 class GrellCatch : public ::testing::TestWithParam<CatchCase> {};
 
@@ -160,6 +165,8 @@ struct NoiseCase {
   float level;
   bool heard;
 };
+
+void PrintTo(const NoiseCase& c, std::ostream* os) { *os << c.name; }
 
 class GrellHearing : public ::testing::TestWithParam<NoiseCase> {};
 
@@ -284,6 +291,8 @@ struct GoalCase {
   bool destination;
 };
 
+void PrintTo(const GoalCase& c, std::ostream* os) { *os << c.name; }
+
 class GrellGoal : public ::testing::TestWithParam<GoalCase> {};
 
 TEST_P(GrellGoal, AnUnreachableGoalSendsTheGrellIdle) {
@@ -354,6 +363,8 @@ struct SpeedCase {
   bool moving;
   float speed;
 };
+
+void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 
 class GrellSpeed : public ::testing::TestWithParam<SpeedCase> {};
 
