@@ -117,7 +117,14 @@ void KRV_OpenCloseBehaviour::setState(openState next, bool byPlayer) {
 // ---- Sounds and messages ---------------------------------------------------------------
 
 void KRV_OpenCloseBehaviour::playGlobal(const std::string& name) {
-  if (!name.empty() && KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
+  KRV_AudioManager* player = KRV_AudioManager::instance;
+  if (name.empty() || !player) return;
+  if (player->GetClip(name)) {
+    player->PlaySound(name);
+    return;
+  }
+  // Door sounds are named in the scene, so the sound table need not list every one of them.
+  if (auto clip = world().service<engine::AudioSystem>().clips().get(name)) player->PlaySound(std::move(clip), 1.0f);
 }
 
 void KRV_OpenCloseBehaviour::playThroughSource(const std::string& name) {
