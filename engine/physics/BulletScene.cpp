@@ -532,7 +532,7 @@ void BulletScene::removeCollider(Collider& collider, bool notifyExits) {
   std::vector<PairEvent> exits;
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (it->first.a == e->serial || it->first.b == e->serial) {
-      exits.push_back({Phase::Exit, it->first, it->second.a, it->second.b, {}, {}, {}});
+      exits.push_back({Phase::Exit, it->first, nullptr, it->second.a, it->second.b});
       it = pairs_.erase(it);
     } else {
       ++it;
@@ -1286,23 +1286,23 @@ void BulletScene::gatherPairs() {
     }
   }
 
-  std::vector<PairEvent> events;
+  events_.clear();
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     PairState& s = it->second;
     if (s.seenStep != steps_) {
-      events.push_back({Phase::Exit, it->first, s.a, s.b, {}, {}, {}});
+      events_.push_back({Phase::Exit, it->first, nullptr, s.a, s.b});
       it = pairs_.erase(it);
       continue;
     }
     if (!s.entered) {
       s.entered = true;
-      events.push_back({Phase::Enter, it->first, s.a, s.b, s.contacts, s.impulse, s.relativeVelocity});
+      events_.push_back({Phase::Enter, it->first, &s, {}, {}});
     } else if (it->first.trigger || !s.asleep) {
-      events.push_back({Phase::Stay, it->first, s.a, s.b, s.contacts, s.impulse, s.relativeVelocity});
+      events_.push_back({Phase::Stay, it->first, &s, {}, {}});
     }
     ++it;
   }
-  for (const PairEvent& ev : events) deliver(ev);
+  for (const PairEvent& ev : events_) deliver(ev);
 }
 
 void BulletScene::deliver(const PairEvent& event) {
@@ -1314,8 +1314,11 @@ void BulletScene::deliver(const PairEvent& event) {
 }
 
 void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
-  Collider* self = (sideA ? event.a : event.b).get();
-  Collider* other = (sideA ? event.b : event.a).get();
+  // deliver() has checked that an entered or staying pair still stands, so its state is valid here.
+  const PairState* state = event.state;
+  const Ref<Collider> otherRef = state ? (sideA ? state->b : state->a) : (sideA ? event.b : event.a);
+  Collider* self = state ? (sideA ? state->a : state->b).get() : (sideA ? event.a : event.b).get();
+  Collider* other = otherRef.get();
   if (!self || !other) return;
   GameObject& go = self->gameObject();
   if (!go.activeInHierarchy() || go.destroyRequested()) return;
@@ -1333,18 +1336,20 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
     collision.rigidbody = attachedBody(*other);
     collision.gameObject = &other->gameObject();
     collision.transform = &other->transform();
-    collision.impulse = sign * event.impulse;
-    collision.relativeVelocity = sign * event.relativeVelocity;
-    collision.contacts.reserve(event.contacts.size());
-    for (const StoredContact& c : event.contacts) {
-      collision.contacts.push_back({c.point, sign * c.normalTowardA, c.separation, self, other});
+    if (state) {
+      collision.impulse = sign * state->impulse;
+      collision.relativeVelocity = sign * state->relativeVelocity;
+      collision.contacts.reserve(state->contacts.size());
+      for (const StoredContact& c : state->contacts) {
+        collision.contacts.push_back({c.point, sign * c.normalTowardA, c.separation, self, other});
+      }
     }
   }
+  state = nullptr;  // a handler below may end the pair
 
   // By index, as the world's own frame loops walk components: a handler may
   // add components (appended, reached in this pass) but nothing is removed
   // before the end of the frame.
-  const Ref<Collider>& otherRef = sideA ? event.b : event.a;
   for (GameObject* target : recipients) {
     if (!target) continue;
     const auto& list = target->components();

@@ -204,14 +204,14 @@ class BulletScene {
     bool asleep = false;
   };
   enum class Phase { Enter, Stay, Exit };
+  // Enter and stay read the pair's state (still in pairs_ while it stands);
+  // an exit carries its colliders, as its state is gone.
   struct PairEvent {
     Phase phase;
     PairKey key;
+    const PairState* state = nullptr;
     Ref<Collider> a;
     Ref<Collider> b;
-    std::vector<StoredContact> contacts;
-    Vec3 impulse{0, 0, 0};
-    Vec3 relativeVelocity{0, 0, 0};
   };
 
   // Building.
@@ -266,6 +266,7 @@ class BulletScene {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<JointEntry>> joints_;
   std::map<PairKey, PairState> pairs_;
+  std::vector<PairEvent> events_;  // reused by every step
   std::array<std::uint32_t, 32> layerMasks_;
   Vec3 gravity_{0, -9.81f, 0};
   std::uint64_t nextSerial_ = 1;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -162,6 +163,34 @@ INSTANTIATE_TEST_SUITE_P(Heights, Steps,
                                            StepCase{"JustBelow", 0.28f, true}, StepCase{"JustAbove", 0.33f, false},
                                            StepCase{"Bench", 0.5f, false}),
                          [](const ::testing::TestParamInfo<StepCase>& param) { return std::string(param.param.name); });
+
+TEST_F(ControllerScene, ClimbsAndDescendsAFlightOfStairs) {
+  // Six steps of 0.15 m rise and 0.35 m run from z = 1, then a landing.
+  constexpr int kSteps = 6;
+  for (int i = 0; i < kSteps; ++i) {
+    const float top = 0.15f * static_cast<float>(i + 1);
+    s.box("Stair", {0, top / 2, 1 + 0.35f * static_cast<float>(i) + 0.175f}, {2, top, 0.35f});
+  }
+  const float landing = 0.15f * kSteps;
+  s.box("Landing", {0, landing / 2, 1 + 0.35f * kSteps + 2}, {2, landing, 4});
+  body({0, 1, 0});
+  settle();
+  walker->direction = {0, 0, 1};
+  s.steps(60);
+  EXPECT_GT(position().z, 1 + 0.35f * kSteps + 0.5f);
+  EXPECT_NEAR(position().y, landing + kRestHeight, 0.01f) << "up on the landing";
+  walker->direction = {0, 0, -1};
+  int airborne = 0;
+  int longestAirborne = 0;
+  for (int i = 0; i < 60; ++i) {
+    s.steps(1);
+    airborne = cc->isGrounded() ? 0 : airborne + 1;
+    longestAirborne = std::max(longestAirborne, airborne);
+  }
+  EXPECT_LT(position().z, 0.5f);
+  EXPECT_NEAR(position().y, kRestHeight, 0.01f) << "back down on the ground";
+  EXPECT_LE(longestAirborne, 1) << "steps lower than the ground push are walked down, not fallen down";
+}
 
 struct SlopeCase {
   const char* name;
