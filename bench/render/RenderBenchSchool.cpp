@@ -78,6 +78,7 @@ SchoolStats buildSchool(engine::World& world, SchoolViews& views) {
 
   const float corridorLength = 48, corridorWidth = 4, storey = 3.4f, wallHeight = 3.2f, t = 0.2f;
   const float roomDepth = 7, roomWidth = 8;
+  const float ceilT = 0.05f, floorT = storey - wallHeight - ceilT;
   const int roomsPerSide = 6;
   for (int floor = 0; floor < 2; ++floor) {
     const float y0 = static_cast<float>(floor) * storey;
@@ -85,13 +86,14 @@ SchoolStats buildSchool(engine::World& world, SchoolViews& views) {
     // Slabs under the corridor and both rows of rooms, in room-sized pieces so each gets its own lights.
     for (int i = 0; i < roomsPerSide; ++i) {
       const float x = -corridorLength * 0.5f + roomWidth * (static_cast<float>(i) + 0.5f);
-      b.box(f + "CorridorFloor", {x, y0 - t * 0.5f, 0}, {roomWidth, t, corridorWidth}, tiles);
-      b.box(f + "CorridorCeiling", {x, y0 + wallHeight + t * 0.5f, 0}, {roomWidth, t, corridorWidth}, ceiling);
+      // Floor slabs fill the storey gap above the lower ceiling, so the two never share space.
+      b.box(f + "CorridorFloor", {x, y0 - floorT * 0.5f, 0}, {roomWidth, floorT, corridorWidth}, tiles);
+      b.box(f + "CorridorCeiling", {x, y0 + wallHeight + ceilT * 0.5f, 0}, {roomWidth, ceilT, corridorWidth}, ceiling);
       for (int side = -1; side <= 1; side += 2) {
         const float zc = static_cast<float>(side) * (corridorWidth * 0.5f + roomDepth * 0.5f);
         const std::string r = f + "Room" + std::to_string(i) + (side < 0 ? "S" : "N");
-        b.box(r + "Floor", {x, y0 - t * 0.5f, zc}, {roomWidth, t, roomDepth}, woodFloor);
-        b.box(r + "Ceiling", {x, y0 + wallHeight + t * 0.5f, zc}, {roomWidth, t, roomDepth}, ceiling);
+        b.box(r + "Floor", {x, y0 - floorT * 0.5f, zc}, {roomWidth, floorT, roomDepth}, woodFloor);
+        b.box(r + "Ceiling", {x, y0 + wallHeight + ceilT * 0.5f, zc}, {roomWidth, ceilT, roomDepth}, ceiling);
         // Corridor wall with a door gap, split into the parts left and right of it and the lintel.
         const float zw = static_cast<float>(side) * corridorWidth * 0.5f;
         const float doorX = x - roomWidth * 0.25f, doorW = 1.1f, doorH = 2.2f;

@@ -4,8 +4,8 @@ namespace engine {
 
 struct TextureImage;
 
-// A 2-D texture. Colour images are stored as sRGB so the shaders light in
-// linear space; single-channel textures (the glyph atlas) are linear.
+// A 2-D texture: RGBA images (stored as sRGB for sampler decoding, or as
+// they are) and single-channel coverage for the glyph atlas.
 class GlTexture {
  public:
   enum class Wrap { Repeat, Clamp };

@@ -32,7 +32,8 @@ class RenderSettings : public WorldService {
   /// Light that reaches every surface from everywhere (sRGB); kept low so the torch matters.
   Vec4 ambientLight{0.2f, 0.2f, 0.24f, 1};
 
-  /// Display gamma of the post look (above 1 darkens the mid-tones). [Limits: 0.5..3]
+  /// Display gamma of the look, at every quality level (above 1 darkens the mid-tones; 1.1 is also the cheapest,
+  /// a square root per pixel). [Limits: 0.5..3]
   float gamma = 1.1f;
   /// Darkening towards the corners. [Limits: 0..1]
   float vignette = 0.55f;

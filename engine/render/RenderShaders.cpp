@@ -107,7 +107,10 @@ void main() {
       vec3 an = abs(n);
       uv = an.y > max(an.x, an.z) ? vWorldPos.xz : (an.x > an.z ? vWorldPos.zy : vWorldPos.xy);
     }
-    albedo *= texture(uAlbedo, uv * uTexScale);
+    // Textures hold sRGB values; squaring is close enough to decoding them and
+    // far cheaper than the sampler's own conversion on a software rasteriser.
+    vec4 t = texture(uAlbedo, uv * uTexScale);
+    albedo *= vec4(t.rgb * t.rgb, t.a);
   }
 
 #ifdef SPECULAR
@@ -164,8 +167,13 @@ void main() {
   // A cold, slightly drained grade: the school should never look warm.
   float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
   c = mix(vec3(luma), c, 0.82) * vec3(0.96, 1.0, 1.06);
-  // One power does both the sRGB encoding and the post look's gamma.
+  // One power does both the sRGB encoding and the post look's gamma; at the
+  // default gamma of 1.1 the exponent is exactly 1/2, a square root.
+#ifdef ENCODE_SQRT
+  fragColor = vec4(sqrt(clamp(c, 0.0, 1.0)), albedo.a);
+#else
   fragColor = vec4(pow(clamp(c, 0.0, 1.0), vec3(uEncode)), albedo.a);
+#endif
 }
 )";
 

@@ -46,7 +46,8 @@ namespace engine {
 namespace {
 
 constexpr int kMaxLights = 8;
-constexpr int kShadows = 1, kSoftShadows = 2, kSpecular = 4;
+constexpr int kShadows = 1, kSoftShadows = 2, kSpecular = 4, kEncodeSqrt = 8;
+constexpr int kLightShift = 4;
 // Shader variants exist for these light counts; a draw uses the smallest that holds its lights, padded with black ones.
 constexpr std::array<int, 7> kLightBuckets = {0, 1, 2, 3, 4, 6, 8};
 
@@ -128,7 +129,7 @@ bool Renderer::initialize(std::string& error) {
   // The variants the default quality levels use, built now so switching levels does not stall a frame.
   for (int features : {0, kShadows, kShadows | kSoftShadows | kSpecular}) {
     for (int lights : kLightBuckets) {
-      if (!forwardProgram(features | (lights << 3), &error)) return false;
+      if (!forwardProgram(features | kEncodeSqrt | (lights << kLightShift), &error)) return false;
     }
   }
   batcher_ = std::make_unique<StaticBatcher>();
@@ -146,9 +147,9 @@ bool Renderer::initialize(std::string& error) {
     if (kind == TextureKind::None) {
       TextureImage white(1, 1);
       white.rgba = {255, 255, 255, 255};
-      textures_[0]->uploadRgba(white, true, GlTexture::Wrap::Repeat);
+      textures_[0]->uploadRgba(white, false, GlTexture::Wrap::Repeat);
     } else {
-      textures_[static_cast<std::size_t>(k)]->uploadRgba(ProceduralTextures::generate(kind, 256, 1), true,
+      textures_[static_cast<std::size_t>(k)]->uploadRgba(ProceduralTextures::generate(kind, 256, 1), false,
                                                           kind == TextureKind::Blood ? GlTexture::Wrap::Clamp : GlTexture::Wrap::Repeat);
     }
   }
@@ -174,7 +175,8 @@ Renderer::ForwardProgram* Renderer::forwardProgram(int features, std::string* er
   if (features & kShadows) defines += "#define SHADOWS 1\n";
   if (features & kSoftShadows) defines += "#define SOFT_SHADOWS 1\n";
   if (features & kSpecular) defines += "#define SPECULAR 1\n";
-  defines += "#define LIGHT_COUNT " + std::to_string(features >> 3) + "\n";
+  if (features & kEncodeSqrt) defines += "#define ENCODE_SQRT 1\n";
+  defines += "#define LIGHT_COUNT " + std::to_string(features >> kLightShift) + "\n";
   auto program = std::make_unique<ForwardProgram>();
   std::string message;
   if (!program->build("forward " + std::to_string(features), defines, message)) {
@@ -352,8 +354,8 @@ void Renderer::drawEntries(const std::vector<DrawEntry>& entries, const QualityP
     LightSelector::select(lights_, e.bounds, maxLights, lightPick_);
     stats_.lightAssignments += static_cast<int>(lightPick_.size());
     const int bucket = lightBucket(static_cast<int>(lightPick_.size()));
-    ForwardProgram* program = forwardProgram(pass_.features | (bucket << 3));
-    if (!program) program = forwardProgram(bucket << 3);
+    ForwardProgram* program = forwardProgram(pass_.features | (bucket << kLightShift));
+    if (!program) program = forwardProgram(bucket << kLightShift);
     if (!program) continue;
     ForwardProgram& p = *program;
     if (&p != current) {
@@ -482,7 +484,7 @@ void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& qu
 
   pass_.serial = ++passSerial_;
   pass_.features = (shadowsThisFrame_ ? kShadows : 0) | (shadowsThisFrame_ && quality.softShadows ? kSoftShadows : 0) |
-                   (quality.specular ? kSpecular : 0);
+                   (quality.specular ? kSpecular : 0) | (std::fabs(encodeExponent_ - 0.5f) < 1e-4f ? kEncodeSqrt : 0);
   pass_.viewProj = viewProj;
   pass_.eye = eye;
   pass_.ambient = ambient;
@@ -565,7 +567,8 @@ void Renderer::render(World& world) {
   if (!reference && !cameras.empty()) reference = cameras.back();
 
   batcher_->update(registry);
-  encodeExponent_ = (quality.postEffects ? std::clamp(settings.gamma, 0.5f, 3.0f) : 1.0f) / 2.2f;
+  // The gamma is part of the look at every level; it costs nothing extra in the scene pass.
+  encodeExponent_ = std::clamp(settings.gamma, 0.5f, 3.0f) / 2.2f;
   collectLights(world, reference, quality);
   stats_.lights = static_cast<int>(lights_.size());
   shadowsThisFrame_ = quality.shadowResolution > 0 && shadowLight_ >= 0;
