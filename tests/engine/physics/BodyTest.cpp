@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,38 @@ TEST(Body, LayersThatIgnoreEachOtherPassThrough) {
   EXPECT_LT(ghost->transform().position().y, -1.0f);
   EXPECT_NEAR(ball->transform().position().y, 0.25f, 0.02f);
   EXPECT_TRUE(s.physics->GetIgnoreLayerCollision(12, 0));
+}
+
+TEST(Body, IdenticalWorldsStepIdentically) {
+  // The automation log must be byte-identical for the same script, so the
+  // simulation may not depend on addresses or on anything but its inputs.
+  // The first world stays alive during the second, so every object of the
+  // second lives at other addresses.
+  std::vector<std::unique_ptr<Scene>> worlds;
+  auto run = [&worlds] {
+    worlds.push_back(std::make_unique<Scene>());
+    Scene* s = worlds.back().get();
+    s->ground();
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 12; ++i) {
+      const float x = static_cast<float>(i % 4) * 0.3f;
+      const float y = 0.5f + 0.6f * static_cast<float>(i / 4);
+      bodies.push_back(i % 2 ? s->ball("Ball", {x, y, 0.1f * static_cast<float>(i)}) : s->crate("Crate", {x, y, 0}));
+    }
+    bodies[3]->AddExplosionForce(800, {0.4f, 0.2f, 0}, 3);
+    s->steps(120);
+    std::vector<float> out;
+    for (Rigidbody* b : bodies) {
+      const Vec3 p = b->transform().position();
+      const engine::Quat q = b->transform().rotation();
+      out.insert(out.end(), {p.x, p.y, p.z, q.w, q.x, q.y, q.z});
+    }
+    return out;
+  };
+  const std::vector<float> first = run();
+  const std::vector<float> second = run();
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i], second[i]) << i;
 }
 
 }  // namespace
