@@ -3,12 +3,21 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/register/EngineComponents.h"
 #include "game/core/RegisterCoreComponents.h"
+#include "game/player/RegisterPlayerComponents.h"
+#include "game/stalker/RegisterStalkerComponents.h"
+#include "game/world/RegisterDoorComponents.h"
+#include "game/world/RegisterTouchableComponents.h"
 
 namespace app {
 
 void registerAllComponents(engine::ComponentRegistry& registry) {
+  // Order matters: a type's base and the enumerations it uses come first.
   engine::registerEngineComponents(registry);
   game::registerCoreComponents(registry);
+  game::registerTouchableComponents(registry);
+  game::registerPlayerComponents(registry);
+  game::registerDoorComponents(registry);
+  game::registerStalkerComponents(registry);
 }
 
 }  // namespace app
