@@ -3,7 +3,10 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/register/EngineComponents.h"
 #include "game/core/RegisterCoreComponents.h"
+#if __has_include("game/player/RegisterPlayerComponents.h")
 #include "game/player/RegisterPlayerComponents.h"
+#define GRELL_CATALOG_HAS_PLAYER 1
+#endif
 #include "game/stalker/RegisterStalkerComponents.h"
 #include "game/world/RegisterDoorComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
@@ -15,7 +18,9 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
   engine::registerEngineComponents(registry);
   game::registerCoreComponents(registry);
   game::registerTouchableComponents(registry);
+#ifdef GRELL_CATALOG_HAS_PLAYER
   game::registerPlayerComponents(registry);
+#endif
   game::registerDoorComponents(registry);
   game::registerStalkerComponents(registry);
 }
