@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
 
 namespace engine {
 class GameObject;
@@ -145,12 +146,22 @@ class KRV_GameUIController : public engine::Component {
   /// The movement stick; reset whenever a day panel is shown.
   engine::Ref<KRV_Joystick> j;
 
+  // The doll bomb's count-down (doll mode; nothing in the game starts it).
+  /// Counts `dollCountDown` seconds down on `countdownTxt`, then the doll explodes.
+  void DollCountDown();
+  void StopCountDown();
+  engine::Ref<engine::Text> countdownTxt;
+  /// [Units: s]
+  int dollCountDown = 60;
+  int currentCountDown = 10;
+
  private:
   // HUD helpers.
   bool playerBlocked() const;
   /// Drop or throw what is carried; `reportNoise` for the button, not for the key.
   void releaseCarried(bool reportNoise);
   void setYsoldeMoving(bool moving);
+  engine::Routine dollCountDownRoutine();
 
  private:
   bool inIntro() const;

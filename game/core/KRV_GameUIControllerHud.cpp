@@ -9,6 +9,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_MessagesManager.h"
@@ -210,6 +211,30 @@ void KRV_GameUIController::UpdateStandupSprite() {
   const KRV_MyController* player = KRV_PlayersManager::CurrentChild();
   if (!player || !standupButton) return;
   if (auto* image = standupButton->GetComponent<engine::Image>()) image->sprite = player->standup ? standupSprite : crawlSprite;
+}
+
+// ---- The doll bomb's count-down ---------------------------------------------------
+
+void KRV_GameUIController::DollCountDown() { StartRoutine("DollCountDown", dollCountDownRoutine()); }
+
+engine::Routine KRV_GameUIController::dollCountDownRoutine() {
+  currentCountDown = dollCountDown;
+  if (countdownTxt) {
+    countdownTxt->text = std::to_string(currentCountDown);
+    countdownTxt->gameObject().SetActive(true);
+  }
+  while (currentCountDown > 0) {
+    co_await engine::WaitForSeconds{1.0f};
+    --currentCountDown;
+    if (countdownTxt) countdownTxt->text = std::to_string(currentCountDown);
+  }
+  if (countdownTxt) countdownTxt->gameObject().SetActive(false);
+  if (KRV_PlayersManager::instance) KRV_PlayersManager::instance->ExplodeDoll();
+}
+
+void KRV_GameUIController::StopCountDown() {
+  StopRoutine("DollCountDown");
+  if (countdownTxt) countdownTxt->gameObject().SetActive(false);
 }
 
 // ---- Keys -------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameManager.h"
 #include "game/core/KRV_GameUIController.h"
+#include "game/core/RegisterGameUIHud.h"
 #include "game/core/KRV_MessagesManager.h"
 #include "game/core/KRV_MusicManager.h"
 #include "game/core/KRV_ProgressManager.h"
@@ -75,8 +76,8 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
       .op("ShowMessagelift", &KRV_MessagesManager::ShowMessagelift)
       .op("HideMessage", &KRV_MessagesManager::HideMessage);
 
-  registry.add<C>("KRV_GameUIController")
-      .field("newDayPanel", &C::newDayPanel)
+  auto ui = registry.add<C>("KRV_GameUIController");
+  ui.field("newDayPanel", &C::newDayPanel)
       .field("txt", &C::txt)
       .field("blackimage", &C::blackimage)
       .field("blackScreen", &C::blackScreen)
@@ -108,6 +109,7 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
       .op("FinishHidingDayPanel", &C::FinishHidingDayPanel)
       .op("WaitToScene", &C::WaitToScene)
       .op("SetBloodInCamera", &C::SetBloodInCamera);
+  registerGameUIHud(ui);
 
   registry.add<KRV_TransitionManager>("KRV_TransitionManager")
       .field("fadeBackground", &KRV_TransitionManager::fadeBackground)

@@ -123,6 +123,8 @@ void KRV_PlayerMovement::PlayFootStepAudio() {
 }
 
 void KRV_PlayerMovement::LateUpdate() {
+  // Steering the doll, the look rig follows it on its own.
+  if (KRV_PlayersManager::instance && KRV_PlayersManager::instance->isBaby) return;
   if (m_Camera && eyesPosition) m_Camera->setPosition(eyesPosition->position());
 }
 

@@ -1,11 +1,14 @@
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/core/KRV_AudioManager.h"
@@ -69,6 +72,25 @@ void KRV_SimpleSmoothMouseLook::DoOrbit(engine::Vec2 delta) {
   } else {
     desiredY = std::clamp(desiredY, -kPitchLimit, kPitchLimit);
   }
+}
+
+void KRV_SimpleSmoothMouseLook::FixedUpdate() {
+  const KRV_PlayersManager* manager = KRV_PlayersManager::instance;
+  if (!manager || !manager->isBaby || !canLook) return;
+  engine::Transform* eye = eyes();
+  if (!eye) return;
+  engine::Vec3 target = eye->position();
+  engine::RaycastHit hit;
+  const engine::Vec3 from = eye->transformPoint(bumperRayOffset);
+  if (minZoomPosition &&
+      engine::PhysicsWorld::Raycast(world(), from, -eye->forward(), &hit, bumperDistanceCheck) &&
+      hit.transform != eye) {
+    target = minZoomPosition->position();
+  }
+  const float dt = world().time().deltaTime();
+  const float k = std::clamp(1.0f - std::exp(-zoomSpeed * dt), 0.0f, 1.0f);
+  transform().setPosition(glm::mix(transform().position(), target, k));
+  if (engine::Transform* body = bodyTransform()) body->setEulerAngles({0, transform().eulerAngles().y, 0});
 }
 
 void KRV_SimpleSmoothMouseLook::LateUpdate() {

@@ -39,6 +39,7 @@ class KRV_SimpleSmoothMouseLook : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void FixedUpdate() override;
   void LateUpdate() override;
   void OnDestroy() override;
 
@@ -85,6 +86,16 @@ class KRV_SimpleSmoothMouseLook : public engine::Component {
   engine::Ref<engine::GameObject> tourchlight;
   engine::Ref<engine::GameObject> gameoverlight;
   engine::Ref<engine::GameObject> fireparticle;
+
+  // Doll mode: the rig follows the doll from behind, pulled in where a wall is close.
+  /// Where the rig goes when something is right behind the eye point.
+  engine::Ref<engine::Transform> minZoomPosition;
+  /// Start of the backwards ray, in the eye point's terms. [Units: m]
+  engine::Vec3 bumperRayOffset{0, 0, 0};
+  /// [Units: 1/s] [Limits: > 0]
+  float zoomSpeed = 10;
+  /// [Units: m] [Limits: > 0]
+  float bumperDistanceCheck = 2.5f;
 
  private:
   bool mouseAndKeyboard() const;

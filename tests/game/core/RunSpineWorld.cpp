@@ -10,6 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/register/EngineComponents.h"
+#include "game/player/RegisterPlayerComponents.h"
+#include "game/world/RegisterTouchableComponents.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -62,6 +64,9 @@ RunSpineWorld::RunSpineWorld(const std::string& storeDir, bool engineComponents)
   expectStaticsClear("before the world");
   if (engineComponents) engine::registerEngineComponents(registry_);
   game::registerCoreComponents(registry_);
+  // The school's HUD holds the player's controls.
+  game::registerTouchableComponents(registry_);
+  game::registerPlayerComponents(registry_);
 
   world_ = std::make_unique<engine::World>();
   world_->log().setEchoToStderr(false);

@@ -1,0 +1,14 @@
+#pragma once
+
+namespace engine {
+class ComponentRegistry;
+}
+
+namespace game {
+
+/// Registers the world's shared enumerations (each only if no other module has yet) and the touch
+/// contract: KRV_TouchableElement, KRV_TakeableObject, KRV_TouchableMessage, KRV_WindowMessageTrigger.
+/// Call after the engine's components and before the door and Grell registrations.
+void registerTouchableComponents(engine::ComponentRegistry& registry);
+
+}  // namespace game
