@@ -507,11 +507,20 @@ void KRV_ZombieBehaviour::UpdateStandUp(bool set) {
   standup = set;
   engine::CharacterController* cc = controller();
   if (set) {
-    if (cc) cc->height = kControllerHeightUpright;
+    if (cc) {
+      cc->height = kControllerHeightUpright;
+      if (uprightRadius_ > 0) cc->radius = uprightRadius_;
+    }
     transform().setPosition(transform().position() + engine::Vec3(0, kStanceShift, 0));
     if (feetPosition) feetPosition->setLocalPosition({0, -0.75f, 0});
   } else {
-    if (cc) cc->height = kControllerHeightLow;
+    if (cc) {
+      cc->height = kControllerHeightLow;
+      // A capsule shorter than its width is a ball as wide as the upright body,
+      // too tall for a low opening; the low body is as narrow as it is short.
+      uprightRadius_ = cc->radius;
+      cc->radius = std::min(cc->radius, kControllerHeightLow * 0.5f);
+    }
     transform().setPosition(transform().position() - engine::Vec3(0, kStanceShift, 0));
     if (feetPosition) feetPosition->setLocalPosition({0, 0, 0});
   }

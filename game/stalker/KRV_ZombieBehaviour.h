@@ -307,6 +307,8 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   void unpublish();
 
   GrellState state_ = GrellState::NONE;
+  /// The body's radius while upright, kept while it is low. [Units: m]
+  float uprightRadius_ = 0;
   engine::Ref<engine::Component> doorTarget_;
   std::unique_ptr<GrellStalkerLink> link_;
 };
