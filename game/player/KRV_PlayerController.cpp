@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/AutomationAvatar.h"
 #include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -26,6 +27,7 @@
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 #include "game/player/NoiseTrapLink.h"
+#include "game/player/PlayerAutomationAvatar.h"
 #include "game/player/PushableLink.h"
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_TouchableElement.h"
@@ -62,10 +64,19 @@ KRV_Joystick* stickOf(const KRV_MyController& player) {
 
 }  // namespace
 
+KRV_PlayerController::KRV_PlayerController() : avatar_(std::make_unique<PlayerAutomationAvatar>(*this)) {}
+
+KRV_PlayerController::~KRV_PlayerController() = default;
+
 void KRV_PlayerController::Awake() {
   KRV_MyController::Awake();
   // Recorded at creation: the HUD controller and the Grell read it before their first frames.
   currentscanename = world().activeScene().name;
+  world().service<engine::AutomationAvatars>().set(avatar_.get());
+}
+
+void KRV_PlayerController::OnDestroy() {
+  if (auto* avatars = world().findService<engine::AutomationAvatars>()) avatars->clear(avatar_.get());
 }
 
 // ---- The ray ------------------------------------------------------------------

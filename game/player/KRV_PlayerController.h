@@ -1,10 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "game/player/KRV_MyController.h"
 
 namespace game {
+
+class PlayerAutomationAvatar;
 
 // The player's controller: the interaction ray every frame, control start
 // and blocking, the stand/crouch geometry and the shove of loose bodies.
@@ -21,7 +24,11 @@ class KRV_PlayerController : public KRV_MyController {
 
   const char* typeName() const override { return "KRV_PlayerController"; }
 
+  KRV_PlayerController();
+  ~KRV_PlayerController() override;
+
   void Awake() override;
+  void OnDestroy() override;
 
   void BackToControlling() override;
   void StartControlling() override;
@@ -45,6 +52,9 @@ class KRV_PlayerController : public KRV_MyController {
   void clearOffer();
   void detectWalking();
   void placeBody(engine::Transform& start);
+
+  /// What automation scripts move and turn.
+  std::unique_ptr<PlayerAutomationAvatar> avatar_;
 };
 
 }  // namespace game

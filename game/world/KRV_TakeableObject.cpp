@@ -24,6 +24,7 @@ namespace game {
 
 void KRV_TakeableObject::Initialize() {
   scale = transform().localScale();
+  scenePath_ = gameObject().path();
   col.reset(gameObject().GetComponent<engine::Collider>());
   if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) rb.reset(body);
   if (!rb || !col) {
@@ -32,7 +33,8 @@ void KRV_TakeableObject::Initialize() {
 }
 
 void KRV_TakeableObject::emitItem(const char* action) {
-  engine::EventStream::Emit(world(), "item", {{"object", gameObject().path()}, {"id", id}, {"action", action}});
+  const std::string& path = scenePath_.empty() ? gameObject().path() : scenePath_;
+  engine::EventStream::Emit(world(), "item", {{"object", path}, {"id", id}, {"action", action}});
 }
 
 void KRV_TakeableObject::Touched(bool, bool) {

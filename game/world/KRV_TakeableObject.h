@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -73,6 +75,10 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   void leaveHand();
   void emitItem(const char* action);
   engine::Routine Releasing();
+
+  /// Where the object sits in the scene at start: the name the event log knows it by,
+  /// wherever the hand or a container has taken it since.
+  std::string scenePath_;
 };
 
 }  // namespace game
