@@ -83,6 +83,7 @@ void KRV_ZombieBehaviour::setState(GrellState next) {
   if (next == state_) return;
   beforeState = state_;
   state_ = next;
+  restartStallWatch();
   engine::EventStream::Emit(world(), "grell",
                             {{"state", grellStateName(state_)},
                              {"from", grellStateName(beforeState)},
@@ -321,8 +322,13 @@ void KRV_ZombieBehaviour::stateAction() {
       }
       openDoorPosition = enter->position();
       TryToSetTargetPosition(openDoorPosition);
-      if (state_ == GrellState::GO_TO_DOOR && GetDistanceBetween(openDoorPosition, feet) < 0.6f)
+      if (state_ != GrellState::GO_TO_DOOR) return;
+      if (GetDistanceBetween(openDoorPosition, feet) < 0.6f) {
         setState(GrellState::OPEN_DOOR);
+      } else if (legStalled(feet)) {
+        world().log().info("The Grell could not reach the door; it gives up on it");
+        StartIdle();
+      }
       return;
     }
     case GrellState::GO_TO_HIDE: {
@@ -394,12 +400,38 @@ void KRV_ZombieBehaviour::stateAction() {
       }
       const engine::Vec3 goal = currentRandomPoint->position();
       TryToSetTargetPosition(goal);
-      if (state_ == GrellState::RANDOM_WAY && GetDistanceBetween(goal, feet) < (crawling() ? 1.0f : 0.5f)) StartIdle();
+      if (state_ != GrellState::RANDOM_WAY) return;
+      if (GetDistanceBetween(goal, feet) < (crawling() ? 1.0f : 0.5f)) {
+        StartIdle();
+      } else if (legStalled(feet)) {
+        world().log().info("The Grell's patrol leg made no headway; it chooses another");
+        StartIdle();
+      }
       return;
     }
     default:
       return;
   }
+}
+
+// A patrol leg and the walk to a door have no deadline of their own, so a
+// body held where the mesh says it can pass (an open leaf, a corner) would
+// stand in that state for good; the watch ends such a walk and the idle hub
+// chooses again. Only walking time counts: waits and turns do not.
+bool KRV_ZombieBehaviour::legStalled(const engine::Vec3& feet) {
+  const float t = now();
+  if (!shouldMove || maxSpeed <= 0 || !canMove ||
+      std::hypot(feet.x - stallAnchor_.x, feet.z - stallAnchor_.z) > kStallDistance) {
+    stallAnchor_ = feet;
+    stallSince_ = t;
+    return false;
+  }
+  return t - stallSince_ > kStallSeconds;
+}
+
+void KRV_ZombieBehaviour::restartStallWatch() {
+  stallAnchor_ = grellFeet();
+  stallSince_ = now();
 }
 
 // ---------------------------------------------------------------- destinations

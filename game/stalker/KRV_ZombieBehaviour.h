@@ -9,6 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/nav/NavAgent.h"
+#include "game/player/StalkerLink.h"
 #include "game/stalker/GrellState.h"
 #include "game/stalker/GrellTarget.h"
 #include "game/stalker/ZombieAnimation.h"
@@ -43,6 +44,9 @@ struct KRV_PositionData;
 class KRV_ZombieBehaviour : public engine::NavAgent {
  public:
   static KRV_ZombieBehaviour* instance;
+  /// Set by the revive flow before the player restarts; the player's start reads and clears it.
+  /// The Grell itself never reads it. One flag with the player side's.
+  static inline bool& Isrevive = StalkerLink::Isrevive;
 
   // ---- Tuning the behaviour is defined by. [Units: m, s, m/s]
   /// First tick after a (re)start, then one every kTickInterval.
@@ -73,6 +77,11 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   static constexpr float kHearingRunSpeed = 4.0f;
   static constexpr float kCrawlEntranceReach = 0.6f;
   static constexpr float kPrayingSeconds = 20.0f;
+  /// A patrol leg or a walk to a door whose body has not moved this far in kStallSeconds
+  /// while it should be walking is given up (an open leaf or a corner the mesh does not know
+  /// holds it).
+  static constexpr float kStallDistance = 0.25f;
+  static constexpr float kStallSeconds = 4.0f;
   /// The game's two scenes, where the clip events act.
   static constexpr const char* kIntroScene = "KRV_Intro";
   static constexpr const char* kSchoolScene = "KRV_School Scene";
@@ -266,6 +275,9 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   void stateAction();
   void hideBranch(KRV_MyController& player);
   void checkCrawlEntrance(float reach);
+  /// True when the walk of the current state has stalled (and restarts the watch otherwise).
+  bool legStalled(const engine::Vec3& feet);
+  void restartStallWatch();
 
   // Choosers.
   bool goToPoint(const engine::Vec3& q, engine::Transform* point, int retries);
@@ -309,6 +321,9 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   GrellState state_ = GrellState::NONE;
   /// The body's radius while upright, kept while it is low. [Units: m]
   float uprightRadius_ = 0;
+  /// Where and when the current walk last made headway; restarted with every state change.
+  engine::Vec3 stallAnchor_{0, 0, 0};
+  float stallSince_ = 0;
   engine::Ref<engine::Component> doorTarget_;
   std::unique_ptr<GrellStalkerLink> link_;
 };

@@ -29,6 +29,8 @@ constexpr std::size_t kLongPathPoints = 5;
 constexpr float kDoorWatchdog = 5.0f;
 /// The pass-through walk takes this long per metre between the enter points. [Units: s/m]
 constexpr float kPassSecondsPerMetre = 1.5f;
+/// Margin of the watchdog over a pass-through's own waits. [Units: s]
+constexpr float kPassWatchdogSlack = 1.0f;
 
 GrellDoorLink* doorOn(engine::GameObject* object) {
   return object ? object->GetComponentInParent<GrellDoorLink>() : nullptr;
@@ -135,6 +137,13 @@ engine::Routine KRV_ZombieBehaviour::openingDoorRoutine() {
   engine::Vec3 q = opposite->position();
   q.y = transform().position().y;
   const float seconds = kPassSecondsPerMetre * glm::distance(openDoorPosition, opposite->position());
+  // Opening, walking through, turning and closing take longer than the 5 s
+  // watchdog whatever the clips, so its idle would cut every pass short and no
+  // door would ever be shut behind. The rest of the routine is bounded by its
+  // own waits; the watchdog is set again to cover exactly that.
+  CancelInvoke("FixOpeningDoor");
+  Invoke("FixOpeningDoor", 0.3f + seconds + 0.5f + 0.5f + clipLength("KRV_open") + 0.3f + kPassWatchdogSlack,
+         [this] { FixOpeningDoor(); });
   co_await engine::WaitForSeconds{0.3f};
   crossFade("KRV_walk");
   animState = ZombieAnimation::WALK;

@@ -156,6 +156,7 @@ void KRV_ZombieBehaviour::StartRandomWay() {
   StartWalking(false);
   targetType = GrellTarget::RANDOM;
   setState(GrellState::RANDOM_WAY);
+  restartStallWatch();  // a new leg from RANDOM_WAY is no state change
 }
 
 void KRV_ZombieBehaviour::ContinueRandomWay() { StartRandomWay(); }

@@ -118,6 +118,49 @@ TEST(GrellCrawl, CrawlingItMovesAtOneTwoAndHearsNothing) {
   EXPECT_EQ(grell.state(), GrellState::IDLE);
 }
 
+// ---------------------------------------------------------------- a walk the mesh thinks is free
+
+TEST(GrellStall, APatrolHeldByWhatTheMeshDoesNotKnowIsGivenUp) {
+  GrellTestWorld w;
+  w.player().isHidden = true;
+  KRV_ZombieBehaviour& grell = w.grell();
+  quiet(grell);
+  w.placeGrell({0, 0, 0}, 0);
+  // A solid wall with no navigation geometry: the path runs straight into it.
+  w.addWall({0, 1.5f, 3}, {16, 3, 0.3f});
+  engine::GameObject* goal = w.world().CreateObject("Goal");
+  goal->transform().setPosition({0, 0.3f, 8});
+  grell.StartRandomWay();
+  grell.currentRandomPoint = &goal->transform();
+  grell.TryToSetTargetPosition(goal->transform().position());
+  const double start = w.now();
+  ASSERT_TRUE(w.stepUntil([&] { return grell.state() != GrellState::RANDOM_WAY; }, 15.0f));
+  EXPECT_EQ(grell.state(), GrellState::IDLE);
+  EXPECT_LT(grell.transform().position().z, 3.0f);
+  // The time to walk up to the wall, then the watch's four seconds of no headway.
+  EXPECT_GT(w.now() - start, KRV_ZombieBehaviour::kStallSeconds);
+  EXPECT_LT(w.now() - start, KRV_ZombieBehaviour::kStallSeconds + 4.0);
+}
+
+TEST(GrellStall, StandingStillOnPurposeIsNoStall) {
+  GrellTestWorld w;
+  w.player().isHidden = true;
+  KRV_ZombieBehaviour& grell = w.grell();
+  quiet(grell);
+  w.placeGrell({0, 0, 0}, 0);
+  engine::GameObject* goal = w.world().CreateObject("Goal");
+  goal->transform().setPosition({0, 0.3f, 15});
+  grell.StartRandomWay();
+  grell.currentRandomPoint = &goal->transform();
+  grell.TryToSetTargetPosition(goal->transform().position());
+  grell.canMove = false;  // frozen by someone else, e.g. a cinematic
+  w.step(8.0f);
+  EXPECT_EQ(grell.state(), GrellState::RANDOM_WAY);
+  grell.canMove = true;
+  ASSERT_TRUE(w.stepUntil([&] { return grell.state() != GrellState::RANDOM_WAY; }, 20.0f));
+  EXPECT_LT(std::hypot(grell.transform().position().x, grell.transform().position().z - 15), 1.0f);
+}
+
 // ---------------------------------------------------------------- the noise trap
 
 struct Trap {
