@@ -173,6 +173,8 @@ int GameHost::run() {
   if (window_) {
     const auto size = window_->size();
     world_.service<engine::Input>().setScreenSize(size.x, size.y);
+    // Screenshots are taken between frames, after the swap.
+    if (!options_.screenshotPath.empty() || script_) renderer_->setRetainFrames(true);
   }
 
   // Always the boot scene first: it holds the persistent managers every scene
