@@ -229,9 +229,11 @@ void KRV_MyController::OnSeenBetween() {
   const bool isPersecution = playing && playing->name() == persecutionClip;
   if (!source->isPlaying()) {
     SetPlayingClip(d > kHeartbeatDistance ? heartClip : persecutionClip);
-  } else if (d > kHeartbeatDistance && !isHeart) {
-    SetPlayingClip(heartClip);
-  } else if (d <= kHeartbeatDistance && !isPersecution) {
+  } else if (d > kHeartbeatDistance) {
+    // Far away the heartbeat stays on; read as "otherwise", a far sighting with the heartbeat
+    // playing would flip the music to the pursuit and the next one back, sighting after sighting.
+    if (!isHeart) SetPlayingClip(heartClip);
+  } else if (!isPersecution) {
     SetPlayingClip(persecutionClip);
   }
 }

@@ -218,6 +218,15 @@ TEST_P(Tension, TheFirstSightingPlaysItsStingAndMusicTheNextWithinTenSecondsNoth
   grell->inPlayersView = true;
   w.frames(2);
   EXPECT_EQ(stings().size(), first.size() + c.stings.size());
+  // Later sightings keep the music of their distance.
+  EXPECT_EQ(w.tensionSource->clip()->name(), c.music);
+  // The Grell closing in turns a heartbeat into the pursuit music.
+  grell->transform().setPosition(w.player->feetPosition->position() + Vec3(3, 0, 0));
+  grell->inPlayersView = false;
+  w.frames(2);
+  grell->inPlayersView = true;
+  w.frames(2);
+  EXPECT_EQ(w.tensionSource->clip()->name(), "persecution");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -149,6 +149,7 @@ void PlayerTestWorld::build() {
   feet->transform().setLocalPosition({0, game::KRV_MyController::kStandFeetY, 0});
   GameObject* tension = w.CreateObject("TensionMusic", &body->transform());
   tensionSource = tension->AddComponent<engine::AudioSource>();
+  tensionSource->setLoop(true);  // as the player prefab has it
 
   // The camera rig.
   rig = w.CreateObject("CameraRig");
