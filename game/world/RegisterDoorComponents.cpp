@@ -36,40 +36,9 @@ engine::AnimationCurve curveFromKeys(const std::vector<engine::Vec2>& keys) {
 }
 
 template <class B>
-B& touchableFields(B& builder) {
-  return builder.field("id", &KRV_TouchableElement::id)
-      .field("labelName", &KRV_TouchableElement::labelName)
-      .field("actionName", &KRV_TouchableElement::actionName)
-      .field("interactuable", &KRV_TouchableElement::interactuable)
-      .field("startInteractuable", &KRV_TouchableElement::startInteractuable)
-      .field("specialLocalization", &KRV_TouchableElement::specialLocalization)
-      .op("Touched", &KRV_TouchableElement::Touched);
-}
-
-template <class B>
-B& takeableFields(B& builder) {
-  touchableFields(builder)
-      .field("rb", &KRV_TakeableObject::rb)
-      .field("col", &KRV_TakeableObject::col)
-      .field("noiseDistance", &KRV_TakeableObject::noiseDistance)
-      .field("usefullItem", &KRV_TakeableObject::usefullItem)
-      .field("weight", &KRV_TakeableObject::weight)
-      .readOnly("scale", [](const KRV_TakeableObject& t) { return t.scale; })
-      .field("shineEffect", &KRV_TakeableObject::shineEffect)
-      .field("minForceForPlayingSound", &KRV_TakeableObject::minForceForPlayingSound)
-      .field("forwardAxis", &KRV_TakeableObject::forwardAxis)
-      .field("takenHeightOffset", &KRV_TakeableObject::takenHeightOffset)
-      .field("firstTaken", &KRV_TakeableObject::firstTaken)
-      .op("Release", &KRV_TakeableObject::Release)
-      .op("ReleaseOnDied", &KRV_TakeableObject::ReleaseOnDied)
-      .op("ResetScale", &KRV_TakeableObject::ResetScale);
-  return builder;
-}
-
-template <class B>
 B& openCloseFields(B& builder) {
   using D = KRV_OpenCloseBehaviour;
-  touchableFields(builder)
+  builder.template base<KRV_TouchableElement>()
       .field("type", &D::type)
       .field("state", &D::state)
       .field("trans", &D::trans)
@@ -117,7 +86,8 @@ B& openCloseFields(B& builder) {
 }  // namespace
 
 void registerDoorComponents(engine::ComponentRegistry& registry) {
-  // The kinds also name the Grell's last noise, so another module may have registered them.
+  // The touch contract registers the kinds with the world's other enumerations; a registry
+  // without it still gets them here.
   if (!registry.enumTableFor(std::type_index(typeid(KRV_objectType)))) {
     registry.addEnum<KRV_objectType>("KRV_objectType", {{"LOCKER", KRV_objectType::LOCKER},
                                                         {"DOOR", KRV_objectType::DOOR},
@@ -150,12 +120,10 @@ void registerDoorComponents(engine::ComponentRegistry& registry) {
 
   registry.add<KRV_DoorsManager>("KRV_DoorsManager").field("doors", &KRV_DoorsManager::doors);
 
-  auto master = registry.add<KRV_MasterKeyBehaviour>("KRV_MasterKeyBehaviour");
-  takeableFields(master);
-  auto note = registry.add<KRV_LockerCodeBehaviour>("KRV_LockerCodeBehaviour");
-  takeableFields(note);
-  auto grellKey = registry.add<KRV_GrellKeyBehaviour>("KRV_GrellKeyBehaviour");
-  takeableFields(grellKey)
+  registry.add<KRV_MasterKeyBehaviour>("KRV_MasterKeyBehaviour").base<KRV_TakeableObject>();
+  registry.add<KRV_LockerCodeBehaviour>("KRV_LockerCodeBehaviour").base<KRV_TakeableObject>();
+  registry.add<KRV_GrellKeyBehaviour>("KRV_GrellKeyBehaviour")
+      .base<KRV_TakeableObject>()
       .field("taken", &KRV_GrellKeyBehaviour::taken)
       .field("hasGrell", &KRV_GrellKeyBehaviour::hasGrell)
       .op("KeyReleased", &KRV_GrellKeyBehaviour::KeyReleased);

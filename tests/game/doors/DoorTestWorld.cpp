@@ -27,6 +27,7 @@
 #include "game/world/KRV_OpenCloseBehaviour.h"
 #include "game/world/KRV_TakeableObject.h"
 #include "game/world/RegisterDoorComponents.h"
+#include "game/world/RegisterTouchableComponents.h"
 
 namespace doortest {
 
@@ -82,6 +83,7 @@ DoorTestWorld::DoorTestWorld(Options options) : options_(options) {
 
   registry_ = std::make_unique<engine::ComponentRegistry>();
   engine::registerEngineComponents(*registry_);
+  game::registerTouchableComponents(*registry_);
   game::registerDoorComponents(*registry_);
   library_ = std::make_unique<engine::SceneLibrary>(
       *registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));

@@ -333,13 +333,15 @@ TEST(OpenClose, CutFollowsTheStateAndTheOpenLeafIsCutFromTheNavmesh) {
   KRV_OpenCloseBehaviour* d = w.makeDoor({{"width", 1.0}, {"openYaw", 90}});
   auto* cut = d->gameObject().GetComponent<engine::NavCut>();
   ASSERT_NE(cut, nullptr);
-  EXPECT_NEAR(d->cutRectangle.x, 1.0f, 1e-6f);
-  EXPECT_NEAR(d->cutRectangle.y, 0.35f, 1e-6f);
+  // The leaf with the Grell's clearance all round it.
+  EXPECT_NEAR(d->cutRectangle.x, 1.9f, 1e-6f);
+  EXPECT_NEAR(d->cutRectangle.y, 0.95f, 1e-6f);
   EXPECT_EQ(cut->rectangle, engine::Vec2(0, 0)) << "a closed door cuts nothing";
   EXPECT_FALSE(d->portalOpen);
 
-  // The open leaf lies along x = -0.5 from z = 0 to z = -1.
+  // The open leaf lies along x = -0.5 from z = 0 to z = -1; the cut keeps the Grell 0.45 m off it.
   const engine::Vec3 underOpenLeaf(-0.5f, 0, -0.5f);
+  const engine::Vec3 besideOpenLeaf(-0.15f, 0, -0.7f);
   auto& nav = w.world().service<engine::NavMeshSurface>();
   ASSERT_TRUE(nav.hasMesh());
   auto walkableAt = [&](const engine::Vec3& p) {
@@ -347,6 +349,7 @@ TEST(OpenClose, CutFollowsTheStateAndTheOpenLeafIsCutFromTheNavmesh) {
     return q && glm::distance(glm::vec2(q->x, q->z), glm::vec2(p.x, p.z)) < 0.02f;
   };
   EXPECT_TRUE(walkableAt(underOpenLeaf));
+  EXPECT_TRUE(walkableAt(besideOpenLeaf));
 
   d->Touched(true, false);
   EXPECT_TRUE(d->portalOpen);
@@ -354,6 +357,7 @@ TEST(OpenClose, CutFollowsTheStateAndTheOpenLeafIsCutFromTheNavmesh) {
   w.step(1.0f);
   EXPECT_EQ(cut->rectangle, d->cutRectangle);
   EXPECT_FALSE(walkableAt(underOpenLeaf));
+  EXPECT_FALSE(walkableAt(besideOpenLeaf));
 
   d->Touched(true, false);
   EXPECT_EQ(cut->rectangle, d->cutRectangle) << "still open while it swings back";
@@ -361,6 +365,7 @@ TEST(OpenClose, CutFollowsTheStateAndTheOpenLeafIsCutFromTheNavmesh) {
   EXPECT_EQ(cut->rectangle, engine::Vec2(0, 0));
   EXPECT_FALSE(d->portalOpen);
   EXPECT_TRUE(walkableAt(underOpenLeaf));
+  EXPECT_TRUE(walkableAt(besideOpenLeaf));
 }
 
 TEST(OpenClose, CollidersArePassableOnlyWhileTheGrellMovesTheObject) {
