@@ -1,0 +1,41 @@
+#include "ContentWorld.h"
+
+#include "app/ComponentCatalog.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+#include "game/core/KRV_VariablesGlobales.h"
+
+namespace contenttest {
+
+ContentWorld::ContentWorld(unsigned long long seed) {
+  game::KRV_VariablesGlobales::ResetToDefaults();
+  app::registerAllComponents(registry_);
+  library_ = std::make_unique<engine::SceneLibrary>(registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
+  world_.log().setEchoToStderr(false);
+  world_.log().addSink([this](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Error) errors_.emplace_back(text);
+  });
+  world_.random().setSeed(seed);
+}
+
+ContentWorld::~ContentWorld() = default;
+
+bool ContentWorld::start(const std::string& scene, std::string& error) {
+  if (!library_->loadIndex(&error)) return false;
+  auto& application = world_.service<engine::Application>();
+  application.loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
+  world_.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
+  library_->install(world_);
+  const std::string boot = world_.buildTable().front();
+  if (scene != boot) application.launchScene = scene;
+  if (!world_.LoadSceneNow(boot, &error)) return false;
+  world_.step(0.0f);
+  return scene == boot || world_.LoadSceneNow(scene, &error);
+}
+
+void ContentWorld::runFor(float seconds) {
+  for (float t = 0; t < seconds; t += kFrame) world_.step(kFrame);
+}
+
+}  // namespace contenttest
