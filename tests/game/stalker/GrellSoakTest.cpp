@@ -1,12 +1,15 @@
-// A long headless run of the Grell in a school built from scene files: the
-// Grell prefab, the player prefab hidden in the start room, walls, doorways
-// and the area markers. The Grell must keep patrolling: no state held longer
+// Long headless runs of the Grell in schools built from scene files: the
+// miniature school of this folder (walls and doorways, no doors) and the
+// game's own school level (two floors, stairs, doors, crawl spaces), each
+// with the player hidden. The Grell must keep patrolling: no state held longer
 // than its routines allow, and its feet always on the walkable mesh.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -27,6 +30,7 @@
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
 #include "game/stalker/RegisterStalkerComponents.h"
+#include "game/world/RegisterDoorComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
 
 namespace test {
@@ -39,104 +43,156 @@ constexpr double kSoakSeconds = 30 * 60;
 
 // The longest a state may last with the player out of reach. An idle period
 // is at most the longest idle clip (3.5 s) and chains with chance 0.3, so a
-// minute of idling is a chain of 17 (about 1e-9); a patrol leg crosses the
-// school (about 35 m of path at 1.4 m/s) in well under a minute.
+// minute of idling is a chain of 17 (about 1e-9); a patrol leg crosses a
+// school floor in well under a minute, and one that stops making headway is
+// given up after four seconds. A door routine is its waits plus the walk
+// through and the closing behind. NONE is the tenth of a second before the
+// Grell's own first reset.
 const std::map<GrellState, double> kLongestAllowed = {
-    {GrellState::NONE, 0.5},           {GrellState::IDLE, 60.0},          {GrellState::RANDOM_WAY, 60.0},     {GrellState::LOOKING_AROUND, 5.0},
-    {GrellState::HEAR_NOISE, 2.5},     {GrellState::SEEN_PLAYER, 1.0},     {GrellState::OPEN_DOOR, 0.5},
-    {GrellState::OPENING_DOOR, 12.0},  {GrellState::GO_TO_DOOR, 60.0},
+    {GrellState::NONE, 0.5},          {GrellState::IDLE, 60.0},       {GrellState::RANDOM_WAY, 60.0},
+    {GrellState::LOOKING_AROUND, 5.0}, {GrellState::HEAR_NOISE, 2.5}, {GrellState::OPEN_DOOR, 0.5},
+    {GrellState::OPENING_DOOR, 12.0},  {GrellState::GO_TO_DOOR, 30.0}, {GrellState::FOLLOWING_LAST_HEARD_POSITION, 60.0},
 };
 
-TEST(GrellSoak, ThirtyGameMinutesOfPatrolWithThePlayerHidden) {
-  game::KRV_VariablesGlobales::ResetToDefaults();
-  engine::ComponentRegistry registry;
-  engine::registerEngineComponents(registry);
-  game::registerCoreComponents(registry);
-  game::registerTouchableComponents(registry);
-  game::registerPlayerComponents(registry);
-  game::registerStalkerComponents(registry);
-  engine::SceneLibrary library(registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
-  std::string error;
-  ASSERT_TRUE(library.loadIndex(&error)) << error;
-  const std::string file = std::string(GRELL_TEST_SOURCE_DIR) + "/data/GrellSoakSchool.json";
-
-  auto world = std::make_unique<engine::World>();
-  world->log().setEchoToStderr(false);
-  world->service<engine::Application>().openStore("");
-  int captures = 0;
-  world->service<engine::EventStream>().addListener([&](const std::string& name, const auto&) {
-    if (name == "capture") ++captures;
-  });
-  world->setBuildTable({"Boot", "StartMenu", "MainMenu", "KRV_Intro", "KRV_School Scene"});
-  world->setSceneLoader([&](engine::World& w, const std::string&, std::string& why) {
-    return library.loadFile(w, file, why);
-  });
-  ASSERT_TRUE(world->LoadSceneNow("KRV_School Scene", &error)) << error;
-  ASSERT_NE(game::KRV_ZombieBehaviour::instance, nullptr);
-  ASSERT_NE(game::KRV_PlayersManager::CurrentChild(), nullptr);
-  game::KRV_ZombieBehaviour& grell = *game::KRV_ZombieBehaviour::instance;
-  game::KRV_MyController& player = *game::KRV_PlayersManager::CurrentChild();
-  player.isHidden = true;
-  const auto& surface = world->service<engine::NavMeshSurface>();
-  ASSERT_TRUE(surface.hasMesh());
-
+struct SoakResult {
   std::map<GrellState, double> longest;
   std::map<GrellState, int> entered;
-  GrellState current = grell.state();
-  double since = 0;
-  int offMesh = 0;
-  int legs = 0;
   std::set<std::string> reached;
+  int legs = 0;
+  int offMesh = 0;
+  int captures = 0;
   double walked = 0;
-  engine::Vec3 last = grell.transform().position();
-  const long frames = static_cast<long>(kSoakSeconds / kFrame);
-  for (long f = 0; f < frames; ++f) {
-    world->step(kFrame);
-    const double t = world->time().time();
-    if (grell.state() != current) {
-      longest[current] = std::max(longest[current], t - since);
-      if (current == GrellState::RANDOM_WAY && grell.state() == GrellState::IDLE) {
-        ++legs;
-        if (grell.currentRandomPoint) reached.insert(grell.currentRandomPoint->gameObject().name());
-      }
-      current = grell.state();
-      entered[current]++;
-      since = t;
-    }
-    if (f % 30 == 0) {
-      const engine::Vec3 feet = grell.feetPosition->position();
-      if (!surface.NearestPoint(feet, 0.5f)) {
-        ++offMesh;
-        std::printf("[ soak     ] off the mesh at %.2f s: feet %.2f %.2f %.2f, %s\n", t, feet.x, feet.y, feet.z,
-                    game::grellStateName(grell.state()));
-      }
-      const engine::Vec3 at = grell.transform().position();
-      walked += std::hypot(at.x - last.x, at.z - last.z);
-      last = at;
-    }
+};
+
+class Soak {
+ public:
+  Soak() {
+    game::KRV_VariablesGlobales::ResetToDefaults();
+    engine::registerEngineComponents(registry_);
+    game::registerCoreComponents(registry_);
+    game::registerTouchableComponents(registry_);
+    game::registerPlayerComponents(registry_);
+    game::registerDoorComponents(registry_);
+    game::registerStalkerComponents(registry_);
+    library_ = std::make_unique<engine::SceneLibrary>(
+        registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
+    std::string error;
+    EXPECT_TRUE(library_->loadIndex(&error)) << error;
+    world_ = std::make_unique<engine::World>();
+    world_->log().setEchoToStderr(false);
+    world_->service<engine::Application>().openStore("");
+    world_->service<engine::EventStream>().addListener([this](const std::string& name, const auto&) {
+      if (name == "capture") ++result_.captures;
+    });
   }
-  longest[current] = std::max(longest[current], world->time().time() - since);
+  ~Soak() {
+    world_.reset();
+    EXPECT_EQ(game::KRV_ZombieBehaviour::instance, nullptr);
+  }
 
-  std::printf("[ soak     ] %.0f game s, %d patrol legs, %.0f m walked, %d off-mesh samples\n", kSoakSeconds, legs,
-              walked, offMesh);
-  for (const auto& [state, seconds] : longest)
-    std::printf("[ soak     ] %-30s longest %6.2f s, entered %d times\n", game::grellStateName(state), seconds,
-                entered[state]);
+  engine::World& world() { return *world_; }
+  engine::SceneLibrary& library() { return *library_; }
 
-  EXPECT_EQ(offMesh, 0);
-  EXPECT_EQ(captures, 0);
-  EXPECT_GT(legs, 60);
-  // With no ritual piece placed it patrols the common zones only, and the gym
-  // stays shut until the school opens: the corridor's nine markers.
-  EXPECT_EQ(reached.size(), 9u);
-  for (const std::string& point : reached) EXPECT_EQ(point.rfind("FLOOR1_PASS", 0), 0u) << point;
-  for (const auto& [state, seconds] : longest) {
+  // Runs the loaded scene for the soak's length and gathers what the Grell did.
+  SoakResult run(const char* label) {
+    engine::World& w = *world_;
+    game::KRV_ZombieBehaviour* g = game::KRV_ZombieBehaviour::instance;
+    EXPECT_NE(g, nullptr);
+    EXPECT_NE(game::KRV_PlayersManager::CurrentChild(), nullptr);
+    if (!g || !game::KRV_PlayersManager::CurrentChild()) return result_;
+    game::KRV_ZombieBehaviour& grell = *g;
+    game::KRV_MyController& player = *game::KRV_PlayersManager::CurrentChild();
+    const auto& surface = w.service<engine::NavMeshSurface>();
+    EXPECT_TRUE(surface.hasMesh());
+
+    GrellState current = grell.state();
+    double since = 0;
+    engine::Vec3 last = grell.transform().position();
+    const long frames = static_cast<long>(kSoakSeconds / kFrame);
+    for (long f = 0; f < frames; ++f) {
+      // A new day puts the player back in the start room; he hides there at once.
+      player.isHidden = true;
+      w.step(kFrame);
+      const double t = w.time().time();
+      if (grell.state() != current) {
+        result_.longest[current] = std::max(result_.longest[current], t - since);
+        if (current == GrellState::RANDOM_WAY && grell.state() == GrellState::IDLE) {
+          ++result_.legs;
+          if (grell.currentRandomPoint) result_.reached.insert(grell.currentRandomPoint->gameObject().path());
+        }
+        current = grell.state();
+        result_.entered[current]++;
+        since = t;
+      }
+      if (f % 30 == 0) {
+        const engine::Vec3 feet = grell.feetPosition->position();
+        if (!surface.NearestPoint(feet, 0.5f)) {
+          ++result_.offMesh;
+          std::printf("[ soak     ] %s: off the mesh at %.2f s: feet %.2f %.2f %.2f, %s\n", label, t, feet.x, feet.y,
+                      feet.z, game::grellStateName(grell.state()));
+        }
+        const engine::Vec3 at = grell.transform().position();
+        result_.walked += std::hypot(at.x - last.x, at.z - last.z);
+        last = at;
+      }
+    }
+    result_.longest[current] = std::max(result_.longest[current], w.time().time() - since);
+
+    std::printf("[ soak     ] %s: %.0f game s, %d patrol legs to %zu points, %.0f m walked, %d off-mesh samples\n",
+                label, kSoakSeconds, result_.legs, result_.reached.size(), result_.walked, result_.offMesh);
+    for (const auto& [state, seconds] : result_.longest)
+      std::printf("[ soak     ] %s: %-30s longest %6.2f s, entered %d times\n", label, game::grellStateName(state),
+                  seconds, result_.entered[state]);
+    return result_;
+  }
+
+ private:
+  engine::ComponentRegistry registry_;
+  std::unique_ptr<engine::SceneLibrary> library_;
+  std::unique_ptr<engine::World> world_;
+  SoakResult result_;
+};
+
+void expectKeptPatrolling(const SoakResult& r, int minimumLegs) {
+  EXPECT_EQ(r.offMesh, 0);
+  EXPECT_EQ(r.captures, 0);
+  EXPECT_GT(r.legs, minimumLegs);
+  for (const auto& [state, seconds] : r.longest) {
     auto allowed = kLongestAllowed.find(state);
     ASSERT_NE(allowed, kLongestAllowed.end()) << "unexpected state " << game::grellStateName(state);
     EXPECT_LE(seconds, allowed->second) << game::grellStateName(state);
   }
-  world.reset();
-  EXPECT_EQ(game::KRV_ZombieBehaviour::instance, nullptr);
+}
+
+TEST(GrellSoak, ThirtyGameMinutesInTheMiniatureSchool) {
+  Soak soak;
+  const std::string file = std::string(GRELL_TEST_SOURCE_DIR) + "/data/GrellSoakSchool.json";
+  soak.world().setBuildTable({"Boot", "StartMenu", "MainMenu", "KRV_Intro", "KRV_School Scene"});
+  soak.world().setSceneLoader([&](engine::World& w, const std::string&, std::string& why) {
+    return soak.library().loadFile(w, file, why);
+  });
+  std::string error;
+  ASSERT_TRUE(soak.world().LoadSceneNow("KRV_School Scene", &error)) << error;
+  const SoakResult r = soak.run("miniature school");
+  expectKeptPatrolling(r, 60);
+  // With no ritual piece placed it patrols the common zones only, and the gym
+  // stays shut until the school opens: the corridor's nine markers.
+  EXPECT_EQ(r.reached.size(), 9u);
+  for (const std::string& point : r.reached) EXPECT_NE(point.find("FLOOR1_PASS"), std::string::npos) << point;
+}
+
+TEST(GrellSoak, ThirtyGameMinutesInTheSchoolLevel) {
+  Soak soak;
+  soak.library().install(soak.world());
+  std::string error;
+  ASSERT_TRUE(soak.world().LoadSceneNow("KRV_School Scene", &error)) << error;
+  // The level is built without the Grell so far; it joins the way a scene would hold it.
+  if (!game::KRV_ZombieBehaviour::instance) {
+    ASSERT_NE(soak.library().Instantiate(soak.world(), "Grell/Grell", &error), nullptr) << error;
+  }
+  const SoakResult r = soak.run("school level");
+  expectKeptPatrolling(r, 30);
+  EXPECT_GE(r.reached.size(), 5u);
 }
 
 }  // namespace
