@@ -95,8 +95,10 @@ engine::Routine KRV_ZombieBehaviour::openingDoorRoutine() {
       crossFade("KRV_open");
       co_await engine::WaitForSeconds{clipLength("KRV_open")};
       if ((door = doorTarget())) {
+        // The other leaves move as the Grell's too: touched as the player's, they would make
+        // the player's noise and report a hand-closed door, and the Grell would hear itself.
         for (GrellDoorLink* leaf : door->otherLeaves()) {
-          if (leaf) leaf->Touched(true, false);
+          if (leaf) leaf->Touched(false, trapPlayer);
         }
         door->Touched(false, trapPlayer);
       }
@@ -167,7 +169,7 @@ engine::Routine KRV_ZombieBehaviour::openingDoorRoutine() {
   co_await engine::WaitForSeconds{clipLength("KRV_open")};
   if ((door = doorTarget())) {
     for (GrellDoorLink* leaf : door->otherLeaves()) {
-      if (leaf) leaf->Touched(true, false);
+      if (leaf) leaf->Touched(false, false);
     }
     door->Touched(false, false);
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/Animation.h"
+#include "app/ComponentCatalog.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -11,34 +11,24 @@
 #include "engine/core/Transform.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
-#include "engine/scene/register/EngineComponents.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayerController.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/player/StalkerLink.h"
-#include "game/stalker/KRV_GrellAnimation.h"
-#include "game/stalker/KRV_ZombieAnimationController.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
 #include "game/world/DoorStalkerLink.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
 #include "game/world/KRV_PositionsController.h"
-#include "game/world/RegisterDoorComponents.h"
-#include "game/world/RegisterTouchableComponents.h"
 
 namespace doortest {
 
 namespace {
-
-const char* const kGrellClips[] = {"KRV_idle1", "KRV_idle2",   "KRV_idle3",       "KRV_walk",        "KRV_run1",
-                                   "KRV_crawl", "KRV_crawl_idle", "KRV_attack",   "KRV_crawl_attack", "KRV_look_around",
-                                   "KRV_open",  "KRV_open_inside"};
 
 const char* const kSounds[] = {"door_open", "door_close", "locker_open", "locker_close", "flickDoor", "locked_alrady",
                                "tarareo1",  "tarareo2",   "tarareo3",    "grellstep",    "scream",    "smash"};
@@ -75,9 +65,7 @@ GrellDoorWorld::GrellDoorWorld(Options options) : options_(std::move(options)) {
   game::KRV_PlayerController::currentscanename = game::KRV_ZombieBehaviour::kSchoolScene;
 
   registry_ = std::make_unique<engine::ComponentRegistry>();
-  engine::registerEngineComponents(*registry_);
-  game::registerTouchableComponents(*registry_);
-  game::registerDoorComponents(*registry_);
+  app::registerAllComponents(*registry_);
   library_ = std::make_unique<engine::SceneLibrary>(*registry_,
                                                     engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
   std::string error;
@@ -130,40 +118,14 @@ void GrellDoorWorld::build() {
 }
 
 void GrellDoorWorld::buildGrell() {
-  engine::World& w = *world_;
-  engine::GameObject* g = w.CreateObject("Grell");
-  g->setTag("Grell");
-  g->transform().setPosition({0, 0.3f, 0});
-  auto* cc = g->AddComponent<engine::CharacterController>();
-  // The body with its skin is exactly as wide as the navmesh keeps it from walls (0.35 m):
-  // wider, a path rounding a jamb or an open leaf wedges it in the doorway.
-  cc->radius = 0.3f;
-  cc->skinWidth = 0.05f;
-  cc->height = game::KRV_ZombieBehaviour::kControllerHeightLow;
-  auto* voice = g->AddComponent<engine::AudioSource>();
-  grell_ = g->AddComponent<game::KRV_ZombieBehaviour>();
+  engine::SceneLibrary::SpawnOptions o;
   // ResetGrell leaves it where the test puts it.
-  grell_->cantAttack = true;
-
-  engine::GameObject* model = child(w, *g, "Model", {0, game::KRV_ZombieBehaviour::kModelHeightUpright, 0});
-  auto* anim = model->AddComponent<engine::Animation>();
-  anim->playAutomatically = false;
-  for (const char* clip : kGrellClips) anim->clipNames.emplace_back(clip);
-  model->AddComponent<game::KRV_GrellAnimation>();
-  model->AddComponent<game::KRV_ZombieAnimationController>();
-  engine::GameObject* hips = child(w, *model, "Hips", {0, 1.25f, 0});
-  engine::GameObject* spine = child(w, *hips, "Spine", {0, 0.25f, 0});
-  engine::GameObject* chest = child(w, *spine, "Chest", {0, 0.35f, 0});
-  engine::GameObject* neck = child(w, *chest, "Neck", {0, 0.3f, 0.05f});
-  child(w, *neck, "Head", {0, 0.22f, 0.08f});
-
-  grell_->grellModel = &model->transform();
-  grell_->anim = anim;
-  grell_->audioSource = voice;
-  grell_->eyesTrans = &child(w, *g, "Eyes", {0, 0.75f, 0.15f})->transform();
-  grell_->feetPosition = &child(w, *g, "Feet", {0, 0, 0})->transform();
-  grell_->yaw = &child(w, *g, "Yaw", {0, 0.8f, 0.3f})->transform();
-  grell_->distanceToSeePlayer = 15;
+  o.parameters = {{"cantAttack", true}, {"sight", 15}};
+  std::string error;
+  engine::GameObject* g = library_->Instantiate(*world_, "Grell/Grell", o, &error);
+  ASSERT_NE(g, nullptr) << error;
+  grell_ = g->GetComponent<game::KRV_ZombieBehaviour>();
+  ASSERT_NE(grell_, nullptr);
 }
 
 void GrellDoorWorld::buildPlayer() {

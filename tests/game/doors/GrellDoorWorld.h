@@ -33,9 +33,8 @@ struct GrellEvent {
 };
 
 // A headless floor for the Grell at doors: walls and door prefabs laid out by
-// the test before the navmesh is built, the Grell built as its prefab holds it
-// (with the game's clips, so "KRV_open" and "KRV_open_inside" have their real
-// lengths), the player's body far out of sight unless placed, the named
+// the test before the navmesh is built, the Grell from its own prefab (with the
+// game's clips, so "KRV_open" and "KRV_open_inside" have their real lengths), the player's body far out of sight unless placed, the named
 // sounds, and the event stream recorded. The scene loads as the school, so
 // clip events act.
 class GrellDoorWorld {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -234,6 +235,36 @@ TEST(GrellDoors, ADoorWithOneEnterPointIsNeverWalkedThrough) {
     EXPECT_FALSE(o.closedBehind);
     EXPECT_TRUE(o.endedBehind) << "the patrol walks on through the open door";
   }
+}
+
+// Both leaves move as the Grell's: it neither hears its own hand on the other leaf nor takes
+// it for the player shutting a door beside it.
+TEST(GrellDoors, BothLeavesOfADoubleDoorMoveAsTheGrellsOwn) {
+  int closedBehind = 0;
+  for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    engine::GameObject* pair = nullptr;
+    engine::Transform* goal = nullptr;
+    GrellDoorWorld w({.seed = seed, .layout = [&](GrellDoorWorld& g) {
+      g.wallWithDoorway(0, -12, 12, 0, 1.8f);
+      pair = g.spawn("Doors/DoubleDoor", {0, 0, 0});
+      goal = g.marker("Goal", {0, 0, -5});
+    }});
+    w.placeGrell({0.45f, 0, 4}, 180);
+    w.patrolTo(*goal);
+    w.step(25);
+    const auto leafStates = doorStates(w);
+    ASSERT_GE(leafStates.size(), 4u) << "both leaves opened";
+    for (const std::string& s : leafStates) EXPECT_NE(s.find("grell"), std::string::npos) << s;
+    EXPECT_TRUE(w.eventsNamed("noise").empty()) << "no noise reported to it";
+    const auto states = w.grellStates();
+    EXPECT_EQ(std::count(states.begin(), states.end(), "OPEN_DOOR>OPENING_DOOR"), 1);
+    for (const std::string& s : states) EXPECT_EQ(s.find("HEAR_NOISE"), std::string::npos) << s;
+    EXPECT_EQ(w.grell().targetType, game::GrellTarget::RANDOM);
+    closedBehind += leafStates.size() == 8;
+    EXPECT_TRUE(leafStates.size() == 4 || leafStates.size() == 8);
+  }
+  EXPECT_GT(closedBehind, 0);
 }
 
 // ---- The player hiding behind the door ----------------------------------------------------
