@@ -706,6 +706,10 @@ void KRV_ZombieBehaviour::ResetGrell() {
 void KRV_ZombieBehaviour::BlockGrell() {
   beforePlayerDiedState = state_;
   StopAllRoutines();
+  // A frozen Grell must not wake itself: the ceiling check would stand it up
+  // and start an idle, the door watchdog would start one too.
+  CancelInvoke("CheckCrawling");
+  CancelInvoke("FixOpeningDoor");
   setState(GrellState::NONE);
   canMove = false;
   needMove = false;

@@ -406,6 +406,17 @@ TEST(GrellFreeze, BlockStopsEverythingUntilTheNextReset) {
   EXPECT_LT(std::hypot(grell.transform().position().x - at.x, grell.transform().position().z - at.z), 1e-3f);
   grell.ResetGrell();
   EXPECT_EQ(grell.state(), GrellState::IDLE);
+  // A freeze while crawling: the pending ceiling check does not stand it up or wake it.
+  grell.animState = ZombieAnimation::CRAWL;
+  grell.UpdateStandUp(false);
+  // The crawl's own ceiling check, pending; nothing is above, so it would end the crawl.
+  grell.Invoke("CheckCrawling", 0.5f, [&grell] { grell.CheckCrawling(); });
+  grell.BlockGrell();
+  w.step(1.0f);
+  EXPECT_EQ(grell.state(), GrellState::NONE);
+  EXPECT_FALSE(grell.standup);
+  grell.ResetGrell();
+  EXPECT_EQ(grell.state(), GrellState::IDLE);
   // One of each: the reset does not double the tick or the decay.
   w.step(0.05f);
   grell.ResetGrell();
