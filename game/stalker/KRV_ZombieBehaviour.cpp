@@ -326,8 +326,7 @@ void KRV_ZombieBehaviour::stateAction() {
       if (GetDistanceBetween(openDoorPosition, feet) < 0.6f) {
         setState(GrellState::OPEN_DOOR);
       } else if (legStalled(feet)) {
-        world().log().info("The Grell could not reach the door; it gives up on it");
-        StartIdle();
+        giveUpWalk();
       }
       return;
     }
@@ -338,7 +337,12 @@ void KRV_ZombieBehaviour::stateAction() {
       }
       const engine::Vec3 spot = currentHidePositionToDiscover->position();
       TryToSetTargetPosition(spot);
-      if (GetDistanceBetween(spot, feet) < 0.8f && p && p->isHidden) AttackPlayer(true);
+      if (state_ != GrellState::GO_TO_HIDE) return;
+      if (GetDistanceBetween(spot, feet) < 0.8f && p && p->isHidden) {
+        AttackPlayer(true);
+      } else if (legStalled(feet)) {
+        giveUpWalk();
+      }
       return;
     }
     case GrellState::GO_TO_PRAY: {
@@ -348,7 +352,12 @@ void KRV_ZombieBehaviour::stateAction() {
       }
       const engine::Vec3 spot = prayPosition->position();
       TryToSetTargetPosition(spot);
-      if (GetDistanceBetween(spot, feet) < 0.3f) StartPraying();
+      if (state_ != GrellState::GO_TO_PRAY) return;
+      if (GetDistanceBetween(spot, feet) < 0.3f) {
+        StartPraying();
+      } else if (legStalled(feet)) {
+        giveUpWalk();
+      }
       return;
     }
     case GrellState::OPEN_DOOR:
@@ -361,7 +370,10 @@ void KRV_ZombieBehaviour::stateAction() {
         hideBranch(*p);
         return;
       }
-      if (a >= 1.0f) return;
+      if (a >= 1.0f) {
+        if (state_ == GrellState::FOLLOWING_LAST_SEEN_POSITION && legStalled(feet)) giveUpWalk();
+        return;
+      }
       const float sinceChase = now() - timerLostSeenPlayer;
       if (distanceToPlayer < 1.5f) {
         if (sinceChase <= 2.0f && p && !p->isHidden) {
@@ -391,6 +403,7 @@ void KRV_ZombieBehaviour::stateAction() {
       } else if (a < 1.5f) {
         StartLookingAround();
       }
+      if (state_ == GrellState::FOLLOWING_LAST_HEARD_POSITION && legStalled(feet)) giveUpWalk();
       return;
     }
     case GrellState::RANDOM_WAY: {
@@ -404,8 +417,7 @@ void KRV_ZombieBehaviour::stateAction() {
       if (GetDistanceBetween(goal, feet) < (crawling() ? 1.0f : 0.5f)) {
         StartIdle();
       } else if (legStalled(feet)) {
-        world().log().info("The Grell's patrol leg made no headway; it chooses another");
-        StartIdle();
+        giveUpWalk();
       }
       return;
     }
@@ -414,10 +426,11 @@ void KRV_ZombieBehaviour::stateAction() {
   }
 }
 
-// A patrol leg and the walk to a door have no deadline of their own, so a
-// body held where the mesh says it can pass (an open leaf, a corner) would
-// stand in that state for good; the watch ends such a walk and the idle hub
-// chooses again. Only walking time counts: waits and turns do not.
+// The walks to a fixed goal (a patrol point, a door, a hide, the prayer
+// point, the last-seen point, a noise) have no deadline of their own, so a
+// body held where the mesh says it can pass (an open leaf, a doorway's jamb)
+// would stand in that state for good; the watch ends such a walk. Only
+// walking time counts: waits and turns do not.
 bool KRV_ZombieBehaviour::legStalled(const engine::Vec3& feet) {
   const float t = now();
   if (!shouldMove || maxSpeed <= 0 || !canMove ||
@@ -427,6 +440,17 @@ bool KRV_ZombieBehaviour::legStalled(const engine::Vec3& feet) {
     return false;
   }
   return t - stallSince_ > kStallSeconds;
+}
+
+// Where the walk was after the player (his last-seen point, the noise), the
+// Grell searches about as on arriving empty-handed; any other walk idles.
+void KRV_ZombieBehaviour::giveUpWalk() {
+  world().log().info(std::string("The Grell made no headway in ") + grellStateName(state_) + "; it gives the walk up");
+  if (state_ == GrellState::FOLLOWING_LAST_SEEN_POSITION || state_ == GrellState::FOLLOWING_LAST_HEARD_POSITION) {
+    StartLookingAround();
+  } else {
+    StartIdle();
+  }
 }
 
 void KRV_ZombieBehaviour::restartStallWatch() {

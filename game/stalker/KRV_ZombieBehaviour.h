@@ -77,9 +77,9 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   static constexpr float kHearingRunSpeed = 4.0f;
   static constexpr float kCrawlEntranceReach = 0.6f;
   static constexpr float kPrayingSeconds = 20.0f;
-  /// A patrol leg or a walk to a door whose body has not moved this far in kStallSeconds
-  /// while it should be walking is given up (an open leaf or a corner the mesh does not know
-  /// holds it).
+  /// A walk to a fixed goal (patrol point, door, hide, prayer point, last-seen point, noise)
+  /// whose body has not moved this far in kStallSeconds while it should be walking is given up
+  /// (an open leaf or a jamb the mesh does not know holds it).
   static constexpr float kStallDistance = 0.25f;
   static constexpr float kStallSeconds = 4.0f;
   /// The game's two scenes, where the clip events act.
@@ -278,6 +278,7 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   /// True when the walk of the current state has stalled (and restarts the watch otherwise).
   bool legStalled(const engine::Vec3& feet);
   void restartStallWatch();
+  void giveUpWalk();
 
   // Choosers.
   bool goToPoint(const engine::Vec3& q, engine::Transform* point, int retries);

@@ -142,6 +142,20 @@ TEST(GrellStall, APatrolHeldByWhatTheMeshDoesNotKnowIsGivenUp) {
   EXPECT_LT(w.now() - start, KRV_ZombieBehaviour::kStallSeconds + 4.0);
 }
 
+TEST(GrellStall, ANoiseItCannotGetToIsSearchedForWhereItStands) {
+  GrellTestWorld w;
+  w.player().isHidden = true;
+  KRV_ZombieBehaviour& grell = w.grell();
+  quiet(grell);
+  w.placeGrell({0, 0, 0}, 0);
+  w.addWall({0, 1.5f, 3}, {16, 3, 0.3f});
+  grell.AddNoise({0, 0, 6}, 20);
+  ASSERT_TRUE(w.stepUntil([&] { return grell.state() == GrellState::FOLLOWING_LAST_HEARD_POSITION; }, 3.0f));
+  ASSERT_TRUE(w.stepUntil([&] { return grell.state() != GrellState::FOLLOWING_LAST_HEARD_POSITION; }, 15.0f));
+  EXPECT_EQ(grell.state(), GrellState::LOOKING_AROUND);
+  EXPECT_LT(grell.transform().position().z, 3.0f);
+}
+
 TEST(GrellStall, StandingStillOnPurposeIsNoStall) {
   GrellTestWorld w;
   w.player().isHidden = true;
