@@ -82,6 +82,7 @@ class Component : public Object {
   bool started_ = false;
   bool enableNotified_ = false;  // OnEnable was called and OnDisable not yet
   bool destroyed_ = false;
+  long updateSlot_ = -1;  // index in the world's list of components with frame hooks
 };
 
 }  // namespace engine

@@ -126,6 +126,10 @@ void World::awaken(Component& c) {
 }
 
 void World::onComponentAttached(Component& c) {
+  if (c.wantsFrameCalls()) {
+    c.updateSlot_ = static_cast<long>(updatables_.size());
+    updatables_.push_back(&c);
+  }
   GameObject& o = c.gameObject();
   if (!o.activeInHierarchy()) return;
   if (inLoadBatch()) {
@@ -278,17 +282,31 @@ void World::tickServices(FrameStage stage) {
 
 template <class Hook>
 void World::forEachUpdatable(Hook hook) {
-  // Objects created during the walk wait for the next frame; components
-  // added to a walked object are reached but skipped until they have started.
-  const std::size_t count = objects_.size();
-  for (std::size_t i = 0; i < count && i < objects_.size(); ++i) {
-    GameObject* o = objects_[i].get();
-    if (!o->activeInHierarchy_) continue;
-    for (std::size_t k = 0; k < o->components_.size(); ++k) {
-      Component* c = o->components_[k].get();
-      if (c->started_ && c->enabled_ && !c->destroyed_ && c->wantsFrameCalls() && o->activeInHierarchy_) hook(*c);
-    }
+  // Components attached during the walk wait for the next frame (they have not started).
+  const std::size_t count = updatables_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = updatables_[i];
+    if (c && c->started_ && c->enabled_ && !c->destroyed_ && c->gameObject_->activeInHierarchy_) hook(*c);
   }
+}
+
+void World::dropUpdatable(Component& c) {
+  if (c.updateSlot_ < 0) return;
+  updatables_[static_cast<std::size_t>(c.updateSlot_)] = nullptr;
+  c.updateSlot_ = -1;
+  updatablesHaveGaps_ = true;
+}
+
+void World::compactUpdatables() {
+  if (!updatablesHaveGaps_) return;
+  updatablesHaveGaps_ = false;
+  std::size_t out = 0;
+  for (Component* c : updatables_) {
+    if (!c) continue;
+    c->updateSlot_ = static_cast<long>(out);
+    updatables_[out++] = c;
+  }
+  updatables_.resize(out);
 }
 
 void World::step(float unscaledDelta) {
@@ -335,6 +353,7 @@ void World::step(float unscaledDelta) {
   tickServices(FrameStage::Render);
   flushDestroyed();
   switchSceneIfRequested();
+  compactUpdatables();
   tickServices(FrameStage::FrameEnd);
 }
 
@@ -367,6 +386,7 @@ void World::destroyComponentNow(Component& c) {
   if (c.awakened_) c.OnDestroy();
   c.destroyed_ = true;
   scheduler_.forget(&c);
+  dropUpdatable(c);
   GameObject& o = c.gameObject();
   std::erase(pendingStart_, &c);
   std::erase(batchComponents_, &c);
@@ -393,6 +413,7 @@ void World::destroyNow(GameObject& object) {
       if (c->awakened_ && !c->destroyed_) c->OnDestroy();
       c->destroyed_ = true;
       scheduler_.forget(c.get());
+      dropUpdatable(*c);
     }
   }
   if (Transform* parent = object.transform().parent()) {

@@ -142,6 +142,8 @@ class World {
 
  private:
   void runPendingStarts();
+  void dropUpdatable(Component& component);
+  void compactUpdatables();
   template <class Hook>
   void forEachUpdatable(Hook hook);
   void tickServices(FrameStage stage);
@@ -163,6 +165,10 @@ class World {
 
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> pendingStart_;
+  // Components with frame hooks, in attach order; walking them instead of every
+  // object keeps a level of static scenery free per frame.
+  std::vector<Component*> updatables_;
+  bool updatablesHaveGaps_ = false;
   std::vector<Component*> batchComponents_;
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
