@@ -22,6 +22,7 @@
 #include "game/world/KRV_ItemsManager.h"
 #include "game/world/KRV_PositionBehaviour.h"
 #include "game/world/KRV_PositionsController.h"
+#include "game/world/RegisterTouchableComponents.h"
 
 namespace game {
 
@@ -57,57 +58,7 @@ void registerEnums(engine::ComponentRegistry& r) {
     }
     r.addEnum<ZombieAnimation>("ZombieAnimation", values);
   }
-  if (!registered<KRV_itemName>(r)) {
-    using N = KRV_itemName;
-    r.addEnum<N>("KRV_itemName", {{"CABLE", N::CABLE},
-                                  {"LOCKER_CODE", N::LOCKER_CODE},
-                                  {"GOAT_HEAD", N::GOAT_HEAD},
-                                  {"MANTA", N::MANTA},
-                                  {"CROWBAR", N::CROWBAR},
-                                  {"SCISSORS", N::SCISSORS},
-                                  {"BIBLE", N::BIBLE},
-                                  {"DOLL", N::DOLL},
-                                  {"CRANK", N::CRANK},
-                                  {"OIL_BOTTLE", N::OIL_BOTTLE},
-                                  {"New_key", N::New_key},
-                                  {"padlock_key", N::padlock_key},
-                                  {"Woodenbox_key", N::Woodenbox_key},
-                                  {"match_box", N::match_box},
-                                  {"candle", N::candle}});
-  }
-  if (!registered<KRV_PositionType>(r)) {
-    using T = KRV_PositionType;
-    r.addEnum<T>("KRV_PositionType", {{"COMUN", T::COMUN}, {"LOOK_ROOM", T::LOOK_ROOM}, {"ACTION", T::ACTION}});
-  }
-  if (!registered<KRV_PositionPlace>(r)) {
-    using P = KRV_PositionPlace;
-    r.addEnum<P>("KRV_PositionPlace", {{"START_ROOM", P::START_ROOM},
-                                       {"MAIN_ENTRANCE_ROOM", P::MAIN_ENTRANCE_ROOM},
-                                       {"STAIRS_ZONE_FLOOR1", P::STAIRS_ZONE_FLOOR1},
-                                       {"STAIRS_ZONE_FLOOR2", P::STAIRS_ZONE_FLOOR2},
-                                       {"HEADS_ROOM", P::HEADS_ROOM},
-                                       {"SKELETON_ZONE", P::SKELETON_ZONE},
-                                       {"GYM", P::GYM},
-                                       {"BATHS", P::BATHS},
-                                       {"CLASSROOM1", P::CLASSROOM1},
-                                       {"CLASSROOM2", P::CLASSROOM2},
-                                       {"KITCHEN_BIG", P::KITCHEN_BIG},
-                                       {"KITCHEN_SMALL", P::KITCHEN_SMALL},
-                                       {"FLOOR1_PASS1", P::FLOOR1_PASS1},
-                                       {"FLOOR1_PASS2", P::FLOOR1_PASS2},
-                                       {"FLOOR1_PASS3", P::FLOOR1_PASS3},
-                                       {"FLOOR1_PASS4", P::FLOOR1_PASS4},
-                                       {"BATH1", P::BATH1},
-                                       {"BATH2", P::BATH2},
-                                       {"BATH3", P::BATH3},
-                                       {"SWITCH_ZONE", P::SWITCH_ZONE},
-                                       {"HOLE_ROOM", P::HOLE_ROOM},
-                                       {"CLASSROOM3", P::CLASSROOM3},
-                                       {"GRELL_ROOM1", P::GRELL_ROOM1},
-                                       {"GRELLS_ROOMS_PASILLO", P::GRELLS_ROOMS_PASILLO},
-                                       {"RITUAL_ROOM", P::RITUAL_ROOM},
-                                       {"START_ROOM_PASILLO", P::START_ROOM_PASILLO}});
-  }
+  registerWorldEnumerations(r);
 }
 
 void registerGrell(engine::ComponentRegistry& r) {

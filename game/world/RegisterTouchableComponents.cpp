@@ -29,7 +29,9 @@ void addEnumOnce(engine::ComponentRegistry& registry, const char* name,
   if (!registry.enumTableFor(std::type_index(typeid(E)))) registry.addEnum<E>(name, values);
 }
 
-void registerEnums(engine::ComponentRegistry& r) {
+}  // namespace
+
+void registerWorldEnumerations(engine::ComponentRegistry& r) {
   using N = KRV_itemName;
   addEnumOnce<N>(r, "KRV_itemName",
                  {{"CABLE", N::CABLE}, {"LOCKER_CODE", N::LOCKER_CODE}, {"GOAT_HEAD", N::GOAT_HEAD},
@@ -89,10 +91,9 @@ void registerEnums(engine::ComponentRegistry& r) {
   addEnumOnce<T>(r, "KRV_PositionType", {{"COMUN", T::COMUN}, {"LOOK_ROOM", T::LOOK_ROOM}, {"ACTION", T::ACTION}});
 }
 
-}  // namespace
 
 void registerTouchableComponents(engine::ComponentRegistry& registry) {
-  registerEnums(registry);
+  registerWorldEnumerations(registry);
 
   using E = KRV_TouchableElement;
   registry.add<E>("KRV_TouchableElement")
