@@ -151,6 +151,15 @@ TEST(Keys, GrellKeyCannotBeTakenUntilTheGrellLetsGo) {
   const game::GrellKeyLink& link = *key;
   EXPECT_TRUE(link.hasGrell());
 
+  // Knocked off the Grell: it falls free and can be aimed at.
+  engine::GameObject* grell = w.world().CreateObject("GrellHand");
+  o->transform().setParent(&grell->transform());
+  key->interactuable = false;
+  game::GrellKeyLink& drop = *key;
+  drop.DropFromGrell();
+  EXPECT_EQ(o->transform().parent(), nullptr);
+  EXPECT_FALSE(o->GetComponent<engine::Rigidbody>()->isKinematic);
+  EXPECT_TRUE(key->interactuable);
   key->KeyReleased();
   EXPECT_FALSE(link.hasGrell());
   key->Touched(true, false);
