@@ -126,7 +126,11 @@ class Soak {
       }
       if (f % 30 == 0) {
         const engine::Vec3 feet = grell.feetPosition->position();
-        if (!surface.NearestPoint(feet, 0.5f)) {
+        // The tile-cache mesh has no detail layer: over a flight of stairs its flat polygon can lie
+        // up to about 0.6 m under the treads the body walks on. On the mesh therefore means a mesh
+        // point within 0.5 m across and 0.6 m up or down.
+        const auto onMesh = surface.NearestPoint(feet, 0.6f);
+        if (!onMesh || std::hypot(onMesh->x - feet.x, onMesh->z - feet.z) > 0.5f) {
           ++result_.offMesh;
           std::printf("[ soak     ] %s: off the mesh at %.2f s: feet %.2f %.2f %.2f, %s\n", label, t, feet.x, feet.y,
                       feet.z, game::grellStateName(grell.state()));
