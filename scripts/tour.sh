@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Screenshot tour of the school: renders off-screen and writes start_room.png,
 # corridor.png, kitchen.png and stairs.png, each from a player's eye height,
-# into the folder given (default: build-level/tour).
+# into the folder given (default: build/tour).
 #
 #   scripts/tour.sh [output folder]
 #
 # The tour walks the player there (tour_player.jsonl: teleport, look_at). A
 # scene without a player refuses those commands, and the tour then uses the
 # level's own tour cameras instead (tour_cameras.jsonl).
-# GRELL_BIN picks the executable (default: build-level/app/grell).
+# GRELL_BIN picks the executable (default: the release build of scripts/play.sh,
+# built here when it is missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ROOT="$(pwd)"
-OUT="${1:-$ROOT/build-level/tour}"
-GRELL="${GRELL_BIN:-$ROOT/build-level/app/grell}"
+OUT="${1:-$ROOT/build/tour}"
+GRELL="${GRELL_BIN:-$ROOT/build/release/app/grell}"
+if [[ ! -x "$GRELL" && -z "${GRELL_BIN:-}" ]]; then
+  scripts/setup.sh
+  cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DGRELL_BUILD_TESTS=OFF -DGRELL_BUILD_BENCH=OFF >/dev/null
+  cmake --build build/release -j "$(nproc)" --target grell
+fi
 if [[ ! -x "$GRELL" ]]; then
-  echo "tour: no executable at $GRELL (build it with: cmake --build build-level --target grell)" >&2
+  echo "tour: no executable at $GRELL" >&2
   exit 2
 fi
 mkdir -p "$OUT"
