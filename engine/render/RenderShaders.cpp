@@ -141,8 +141,8 @@ void main() {
 #endif
 #ifdef SPECULAR
     vec3 h = normalize(l + viewDir);
-    float spec = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * ndl;
-    lit += lc.rgb * attenuation * (albedo.rgb * ndl + vec3(spec));
+    float specularTerm = uSpecular * pow(max(dot(n, h), 0.0), uShininess) * ndl;
+    lit += lc.rgb * attenuation * (albedo.rgb * ndl + vec3(specularTerm));
 #else
     lit += lc.rgb * (attenuation * ndl) * albedo.rgb;
 #endif

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/SceneObjectSpec.h"
+#include "engine/scene/SceneObjectDesc.h"
 
 namespace engine {
 
@@ -12,7 +12,7 @@ namespace engine {
 // created any number of times.
 struct SceneDocument {
   std::string file;
-  std::vector<std::unique_ptr<SceneObjectSpec>> roots;
+  std::vector<std::unique_ptr<SceneObjectDesc>> roots;
 };
 
 }  // namespace engine

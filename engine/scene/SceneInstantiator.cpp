@@ -5,7 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDocument.h"
-#include "engine/scene/SpecReferenceContext.h"
+#include "engine/scene/DescReferenceContext.h"
 
 namespace engine {
 
@@ -16,21 +16,21 @@ struct Build {
   const TagsAndLayers& tags;
   World& world;
   const SceneDocument& document;
-  SpecReferenceContext::Created created;
-  std::vector<const SceneObjectSpec*> order;
+  DescReferenceContext::Created created;
+  std::vector<const SceneObjectDesc*> order;
 
-  GameObject* create(const SceneObjectSpec& spec, Transform* parent) {
-    GameObject* object = world.CreateObject(spec.name, parent);
-    created.objects.emplace(&spec, object);
-    order.push_back(&spec);
-    object->setTag(spec.tag);
-    object->setLayer(spec.layer);
+  GameObject* create(const SceneObjectDesc& desc, Transform* parent) {
+    GameObject* object = world.CreateObject(desc.name, parent);
+    created.objects.emplace(&desc, object);
+    order.push_back(&desc);
+    object->setTag(desc.tag);
+    object->setLayer(desc.layer);
     Transform& t = object->transform();
-    t.setLocalPosition(spec.position);
-    t.setLocalEulerAngles(spec.rotation);
-    t.setLocalScale(spec.scale);
+    t.setLocalPosition(desc.position);
+    t.setLocalEulerAngles(desc.rotation);
+    t.setLocalScale(desc.scale);
     const FieldContext plain{&registry, &tags, nullptr};
-    for (const auto& entry : spec.components) {
+    for (const auto& entry : desc.components) {
       // Attached before its fields are set, so setters may reach the object; the open
       // load batch holds Awake back until the whole scene is there.
       Component* component = object->AddComponent(entry.info->create());
@@ -39,17 +39,17 @@ struct Build {
         if (!field.info->type.hasReferences()) field.info->assign(*component, field.value, plain);
       }
     }
-    for (const auto& child : spec.children) create(*child, &object->transform());
+    for (const auto& child : desc.children) create(*child, &object->transform());
     return object;
   }
 
   void resolveReferences() {
-    for (const SceneObjectSpec* spec : order) {
-      for (const auto& entry : spec->components) {
+    for (const SceneObjectDesc* desc : order) {
+      for (const auto& entry : desc->components) {
         Component* component = created.components.at(&entry);
         for (const auto& field : entry.fields) {
           if (!field.info->type.hasReferences()) continue;
-          SpecReferenceContext references(registry, document.roots, *spec, field.scope, &created);
+          DescReferenceContext references(registry, document.roots, *desc, field.scope, &created);
           const FieldContext context{&registry, &tags, &references};
           field.info->assign(*component, field.value, context);
         }
@@ -58,8 +58,8 @@ struct Build {
   }
 
   void applyActiveFlags() {
-    for (const SceneObjectSpec* spec : order) {
-      if (!spec->active) created.objects.at(spec)->SetActive(false);
+    for (const SceneObjectDesc* desc : order) {
+      if (!desc->active) created.objects.at(desc)->SetActive(false);
     }
   }
 };
@@ -84,7 +84,7 @@ bool SceneInstantiator::instantiate(World& world, const SceneDocument& document,
   } catch (const std::exception& e) {
     // Removed before the batch closes, so nothing of it is ever awakened.
     std::vector<Ref<GameObject>> all;
-    for (const auto& [spec, object] : build.created.objects) all.emplace_back(object);
+    for (const auto& [desc, object] : build.created.objects) all.emplace_back(object);
     for (auto& ref : all) {
       if (GameObject* o = ref.get()) world.DestroyImmediate(o);
     }

@@ -16,7 +16,7 @@ constexpr std::size_t kMaxPrefabDepth = 16;
 
 const char* const kObjectKeys[] = {"name", "tag", "layer", "active", "transform", "components", "children"};
 
-std::string joinPath(const SceneObjectSpec* parent, const std::string& name) {
+std::string joinPath(const SceneObjectDesc* parent, const std::string& name) {
   return parent ? parent->path() + "/" + name : name;
 }
 
@@ -78,19 +78,19 @@ void SceneReader::readScene(const nlohmann::json& json, const std::string& file,
     return;
   }
   for (std::size_t i = 0; i < objects.size(); ++i) {
-    if (auto spec = readObject(objects[i], file, nullptr, nullptr, "objects[" + std::to_string(i) + "]")) {
-      out.roots.push_back(std::move(spec));
+    if (auto desc = readObject(objects[i], file, nullptr, nullptr, "objects[" + std::to_string(i) + "]")) {
+      out.roots.push_back(std::move(desc));
     }
   }
 }
 
 void SceneReader::readInstance(const nlohmann::json& instance, const std::string& file, SceneDocument& out) {
   out.file = file;
-  if (auto spec = readPrefabInstance(instance, file, nullptr, nullptr, "instance")) out.roots.push_back(std::move(spec));
+  if (auto desc = readPrefabInstance(instance, file, nullptr, nullptr, "instance")) out.roots.push_back(std::move(desc));
 }
 
-std::unique_ptr<SceneObjectSpec> SceneReader::readObject(const nlohmann::json& j, const std::string& file,
-                                                         const SceneObjectSpec* scope, SceneObjectSpec* parent,
+std::unique_ptr<SceneObjectDesc> SceneReader::readObject(const nlohmann::json& j, const std::string& file,
+                                                         const SceneObjectDesc* scope, SceneObjectDesc* parent,
                                                          const std::string& label) {
   const std::string parentPath = parent ? parent->path() : "";
   if (!j.is_object()) {
@@ -108,32 +108,32 @@ std::unique_ptr<SceneObjectSpec> SceneReader::readObject(const nlohmann::json& j
     issues_.add(file, joinPath(parent, "<" + label + ">"), "name", why);
     return nullptr;
   }
-  auto spec = std::make_unique<SceneObjectSpec>();
-  spec->name = name;
-  spec->parent = parent;
-  spec->file = file;
-  spec->scope = scope;
+  auto desc = std::make_unique<SceneObjectDesc>();
+  desc->name = name;
+  desc->parent = parent;
+  desc->file = file;
+  desc->scope = scope;
   for (const auto& [key, value] : j.items()) {
     if (std::none_of(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* k) { return key == k; })) {
-      issues_.add(file, spec->path(), key, key == "fields" || key == "overrides" || key == "parameters"
+      issues_.add(file, desc->path(), key, key == "fields" || key == "overrides" || key == "parameters"
                                                ? "only prefab instances take \"" + key + "\""
                                                : "unknown key");
     }
   }
-  readBody(j, *spec, file, scope);
-  return spec;
+  readBody(j, *desc, file, scope);
+  return desc;
 }
 
-void SceneReader::readBody(const nlohmann::json& j, SceneObjectSpec& spec, const std::string& file,
-                           const SceneObjectSpec* scope) {
-  readSettings(j, spec, file);
-  if (j.contains("components")) readComponents(j["components"], spec, file, scope);
-  if (j.contains("children")) readChildren(j["children"], spec, file, scope);
+void SceneReader::readBody(const nlohmann::json& j, SceneObjectDesc& desc, const std::string& file,
+                           const SceneObjectDesc* scope) {
+  readSettings(j, desc, file);
+  if (j.contains("components")) readComponents(j["components"], desc, file, scope);
+  if (j.contains("children")) readChildren(j["children"], desc, file, scope);
 }
 
-std::unique_ptr<SceneObjectSpec> SceneReader::readPrefabInstance(const nlohmann::json& j, const std::string& file,
-                                                                 const SceneObjectSpec* scope,
-                                                                 SceneObjectSpec* parent, const std::string& label) {
+std::unique_ptr<SceneObjectDesc> SceneReader::readPrefabInstance(const nlohmann::json& j, const std::string& file,
+                                                                 const SceneObjectDesc* scope,
+                                                                 SceneObjectDesc* parent, const std::string& label) {
   const std::string parentPath = parent ? parent->path() : "";
   if (!j.is_object() || !j.contains("prefab") || !j["prefab"].is_string()) {
     issues_.add(file, joinPath(parent, "<" + label + ">"), "prefab", "expected \"prefab\": name");
@@ -207,32 +207,32 @@ std::unique_ptr<SceneObjectSpec> SceneReader::readPrefabInstance(const nlohmann:
     return nullptr;
   }
 
-  auto spec = std::make_unique<SceneObjectSpec>();
-  spec->parent = parent;
-  spec->name = instanceName;
+  auto desc = std::make_unique<SceneObjectDesc>();
+  desc->parent = parent;
+  desc->name = instanceName;
   if (!j.contains("name") && root.contains("name")) {
-    if (!readName(root["name"], spec->name, why)) issues_.add(prefabFile, where, "root.name", why);
+    if (!readName(root["name"], desc->name, why)) issues_.add(prefabFile, where, "root.name", why);
   }
-  spec->file = prefabFile;
-  spec->scope = spec.get();
-  spec->prefab = prefabName;
-  checkKeys(root, {"name", "tag", "layer", "active", "transform", "components", "children"}, prefabFile, spec->path(),
+  desc->file = prefabFile;
+  desc->scope = desc.get();
+  desc->prefab = prefabName;
+  checkKeys(root, {"name", "tag", "layer", "active", "transform", "components", "children"}, prefabFile, desc->path(),
             "");
   expanding_.push_back(prefabName);
-  readBody(root, *spec, prefabFile, spec.get());
+  readBody(root, *desc, prefabFile, desc.get());
   expanding_.pop_back();
 
   // What the instance says is written in the instancing file and belongs to its scope.
-  applyOverride(j, *spec, file, scope);
+  applyOverride(j, *desc, file, scope);
   if (j.contains("overrides")) {
     const auto& overrides = j["overrides"];
     if (!overrides.is_object()) {
-      issues_.add(file, spec->path(), "overrides", "expected {path in the prefab: changes}");
+      issues_.add(file, desc->path(), "overrides", "expected {path in the prefab: changes}");
     } else {
       for (const auto& [path, entry] : overrides.items()) {
-        SceneObjectSpec* target = findInInstance(*spec, path, why);
+        SceneObjectDesc* target = findInInstance(*desc, path, why);
         if (!target) {
-          issues_.add(file, spec->path(), "overrides." + path, why);
+          issues_.add(file, desc->path(), "overrides." + path, why);
           continue;
         }
         if (!entry.is_object()) {
@@ -246,19 +246,19 @@ std::unique_ptr<SceneObjectSpec> SceneReader::readPrefabInstance(const nlohmann:
       }
     }
   }
-  return spec;
+  return desc;
 }
 
-void SceneReader::applyOverride(const nlohmann::json& entry, SceneObjectSpec& target, const std::string& file,
-                                const SceneObjectSpec* scope) {
+void SceneReader::applyOverride(const nlohmann::json& entry, SceneObjectDesc& target, const std::string& file,
+                                const SceneObjectDesc* scope) {
   readSettings(entry, target, file);
   if (entry.contains("fields")) overrideFields(entry["fields"], target, file, scope);
   if (entry.contains("components")) readComponents(entry["components"], target, file, scope);
   if (entry.contains("children")) readChildren(entry["children"], target, file, scope);
 }
 
-void SceneReader::overrideFields(const nlohmann::json& map, SceneObjectSpec& target, const std::string& file,
-                                 const SceneObjectSpec* scope) {
+void SceneReader::overrideFields(const nlohmann::json& map, SceneObjectDesc& target, const std::string& file,
+                                 const SceneObjectDesc* scope) {
   if (!map.is_object()) {
     issues_.add(file, target.path(), "fields", "expected {component type: {field: value}}");
     return;
@@ -276,7 +276,7 @@ void SceneReader::overrideFields(const nlohmann::json& map, SceneObjectSpec& tar
       }
       nth = static_cast<std::size_t>(std::stoul(number));
     }
-    SceneObjectSpec::ComponentEntry* component = nullptr;
+    SceneObjectDesc::ComponentEntry* component = nullptr;
     std::size_t seen = 0;
     for (auto& c : target.components) {
       if (c.type == type && seen++ == nth) {
@@ -294,8 +294,8 @@ void SceneReader::overrideFields(const nlohmann::json& map, SceneObjectSpec& tar
     }
     for (const auto& [name, value] : fields.items()) {
       auto existing = std::find_if(component->fields.begin(), component->fields.end(),
-                                   [&](const SceneObjectSpec::Field& f) { return f.name == name; });
-      SceneObjectSpec::Field field{name, value, file, scope, nullptr};
+                                   [&](const SceneObjectDesc::Field& f) { return f.name == name; });
+      SceneObjectDesc::Field field{name, value, file, scope, nullptr};
       if (existing != component->fields.end()) {
         *existing = std::move(field);
       } else {
@@ -305,16 +305,16 @@ void SceneReader::overrideFields(const nlohmann::json& map, SceneObjectSpec& tar
   }
 }
 
-SceneObjectSpec* SceneReader::findInInstance(SceneObjectSpec& root, const std::string& path, std::string& why) {
+SceneObjectDesc* SceneReader::findInInstance(SceneObjectDesc& root, const std::string& path, std::string& why) {
   std::string rest = path;
   if (rest == ".") return &root;
   if (rest.rfind("./", 0) == 0) rest = rest.substr(2);
-  SceneObjectSpec* at = &root;
+  SceneObjectDesc* at = &root;
   std::size_t start = 0;
   while (start <= rest.size()) {
     const auto slash = rest.find('/', start);
     const std::string name = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-    SceneObjectSpec* next = nullptr;
+    SceneObjectDesc* next = nullptr;
     int count = 0;
     for (auto& c : at->children) {
       if (c->name == name) {
@@ -334,101 +334,101 @@ SceneObjectSpec* SceneReader::findInInstance(SceneObjectSpec& root, const std::s
   return at;
 }
 
-void SceneReader::readSettings(const nlohmann::json& j, SceneObjectSpec& spec, const std::string& file) {
+void SceneReader::readSettings(const nlohmann::json& j, SceneObjectDesc& desc, const std::string& file) {
   if (j.contains("tag")) {
     const auto& tag = j["tag"];
     if (!tag.is_string() || tag.get<std::string>().empty()) {
-      issues_.add(file, spec.path(), "tag", "expected a tag name, got " + FieldType::quote(tag));
+      issues_.add(file, desc.path(), "tag", "expected a tag name, got " + FieldType::quote(tag));
     } else if (!tags_.knowsTag(tag.get<std::string>())) {
       std::string known;
       for (const auto& t : tags_.tags()) known += (known.empty() ? "" : ", ") + t;
-      issues_.add(file, spec.path(), "tag", "unknown tag " + FieldType::quote(tag) + " (tags: " + known + ")");
+      issues_.add(file, desc.path(), "tag", "unknown tag " + FieldType::quote(tag) + " (tags: " + known + ")");
     } else {
-      spec.tag = tag.get<std::string>();
+      desc.tag = tag.get<std::string>();
     }
   }
   if (j.contains("layer")) {
     const auto& layer = j["layer"];
     if (layer.is_number_integer() && layer.get<long long>() >= 0 && layer.get<long long>() < TagsAndLayers::kLayerCount) {
-      spec.layer = layer.get<int>();
+      desc.layer = layer.get<int>();
     } else if (layer.is_string() && tags_.layerIndex(layer.get<std::string>())) {
-      spec.layer = *tags_.layerIndex(layer.get<std::string>());
+      desc.layer = *tags_.layerIndex(layer.get<std::string>());
     } else {
-      issues_.add(file, spec.path(), "layer", "expected a layer number 0..31 or a layer name, got " + FieldType::quote(layer));
+      issues_.add(file, desc.path(), "layer", "expected a layer number 0..31 or a layer name, got " + FieldType::quote(layer));
     }
   }
   if (j.contains("active")) {
     if (j["active"].is_boolean()) {
-      spec.active = j["active"].get<bool>();
+      desc.active = j["active"].get<bool>();
     } else {
-      issues_.add(file, spec.path(), "active", "expected bool, got " + FieldType::quote(j["active"]));
+      issues_.add(file, desc.path(), "active", "expected bool, got " + FieldType::quote(j["active"]));
     }
   }
-  if (j.contains("transform")) readTransform(j["transform"], spec, file);
+  if (j.contains("transform")) readTransform(j["transform"], desc, file);
 }
 
-void SceneReader::readTransform(const nlohmann::json& t, SceneObjectSpec& spec, const std::string& file) {
+void SceneReader::readTransform(const nlohmann::json& t, SceneObjectDesc& desc, const std::string& file) {
   if (!t.is_object()) {
-    issues_.add(file, spec.path(), "transform", "expected {\"position\", \"rotation\", \"scale\"}");
+    issues_.add(file, desc.path(), "transform", "expected {\"position\", \"rotation\", \"scale\"}");
     return;
   }
-  checkKeys(t, {"position", "rotation", "scale"}, file, spec.path(), "transform.");
-  if (t.contains("position") && !readVec3(t["position"], spec.position)) {
-    issues_.add(file, spec.path(), "transform.position", "expected [x, y, z], got " + FieldType::quote(t["position"]));
+  checkKeys(t, {"position", "rotation", "scale"}, file, desc.path(), "transform.");
+  if (t.contains("position") && !readVec3(t["position"], desc.position)) {
+    issues_.add(file, desc.path(), "transform.position", "expected [x, y, z], got " + FieldType::quote(t["position"]));
   }
-  if (t.contains("rotation") && !readVec3(t["rotation"], spec.rotation)) {
-    issues_.add(file, spec.path(), "transform.rotation",
+  if (t.contains("rotation") && !readVec3(t["rotation"], desc.rotation)) {
+    issues_.add(file, desc.path(), "transform.rotation",
                 "expected Euler degrees [pitch, yaw, roll], got " + FieldType::quote(t["rotation"]));
   }
   if (t.contains("scale")) {
     const auto& s = t["scale"];
     if (s.is_number()) {
-      spec.scale = Vec3(s.get<float>());
-    } else if (!readVec3(s, spec.scale)) {
-      issues_.add(file, spec.path(), "transform.scale", "expected [x, y, z] or one number, got " + FieldType::quote(s));
+      desc.scale = Vec3(s.get<float>());
+    } else if (!readVec3(s, desc.scale)) {
+      issues_.add(file, desc.path(), "transform.scale", "expected [x, y, z] or one number, got " + FieldType::quote(s));
     }
   }
 }
 
-void SceneReader::readComponents(const nlohmann::json& list, SceneObjectSpec& spec, const std::string& file,
-                                 const SceneObjectSpec* scope) {
+void SceneReader::readComponents(const nlohmann::json& list, SceneObjectDesc& desc, const std::string& file,
+                                 const SceneObjectDesc* scope) {
   if (!list.is_array()) {
-    issues_.add(file, spec.path(), "components", "expected a list of {\"type\", \"fields\"}");
+    issues_.add(file, desc.path(), "components", "expected a list of {\"type\", \"fields\"}");
     return;
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
     const auto& c = list[i];
     const std::string label = "components[" + std::to_string(i) + "]";
     if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
-      issues_.add(file, spec.path(), label, "expected {\"type\": name, \"fields\": {...}}, got " + FieldType::quote(c));
+      issues_.add(file, desc.path(), label, "expected {\"type\": name, \"fields\": {...}}, got " + FieldType::quote(c));
       continue;
     }
-    checkKeys(c, {"type", "fields"}, file, spec.path(), label + ".");
-    SceneObjectSpec::ComponentEntry entry;
+    checkKeys(c, {"type", "fields"}, file, desc.path(), label + ".");
+    SceneObjectDesc::ComponentEntry entry;
     entry.type = c["type"].get<std::string>();
     entry.file = file;
     if (c.contains("fields")) {
       if (!c["fields"].is_object()) {
-        issues_.add(file, spec.path(), label + ".fields", "expected {field: value}");
+        issues_.add(file, desc.path(), label + ".fields", "expected {field: value}");
       } else {
         for (const auto& [name, value] : c["fields"].items()) {
           entry.fields.push_back({name, value, file, scope, nullptr});
         }
       }
     }
-    spec.components.push_back(std::move(entry));
+    desc.components.push_back(std::move(entry));
   }
 }
 
-void SceneReader::readChildren(const nlohmann::json& list, SceneObjectSpec& spec, const std::string& file,
-                               const SceneObjectSpec* scope) {
+void SceneReader::readChildren(const nlohmann::json& list, SceneObjectDesc& desc, const std::string& file,
+                               const SceneObjectDesc* scope) {
   if (!list.is_array()) {
-    issues_.add(file, spec.path(), "children", "expected a list of objects");
+    issues_.add(file, desc.path(), "children", "expected a list of objects");
     return;
   }
   for (std::size_t i = 0; i < list.size(); ++i) {
-    if (auto child = readObject(list[i], file, scope, &spec, "children[" + std::to_string(i) + "]")) {
-      spec.children.push_back(std::move(child));
+    if (auto child = readObject(list[i], file, scope, &desc, "children[" + std::to_string(i) + "]")) {
+      desc.children.push_back(std::move(child));
     }
   }
 }

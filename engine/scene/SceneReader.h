@@ -33,24 +33,24 @@ class SceneReader {
   void readInstance(const nlohmann::json& instance, const std::string& file, SceneDocument& out);
 
  private:
-  std::unique_ptr<SceneObjectSpec> readObject(const nlohmann::json& j, const std::string& file,
-                                              const SceneObjectSpec* scope, SceneObjectSpec* parent,
+  std::unique_ptr<SceneObjectDesc> readObject(const nlohmann::json& j, const std::string& file,
+                                              const SceneObjectDesc* scope, SceneObjectDesc* parent,
                                               const std::string& label);
-  std::unique_ptr<SceneObjectSpec> readPrefabInstance(const nlohmann::json& j, const std::string& file,
-                                                      const SceneObjectSpec* scope, SceneObjectSpec* parent,
+  std::unique_ptr<SceneObjectDesc> readPrefabInstance(const nlohmann::json& j, const std::string& file,
+                                                      const SceneObjectDesc* scope, SceneObjectDesc* parent,
                                                       const std::string& label);
-  void readBody(const nlohmann::json& j, SceneObjectSpec& spec, const std::string& file, const SceneObjectSpec* scope);
-  void readSettings(const nlohmann::json& j, SceneObjectSpec& spec, const std::string& file);
-  void readTransform(const nlohmann::json& j, SceneObjectSpec& spec, const std::string& file);
-  void readComponents(const nlohmann::json& list, SceneObjectSpec& spec, const std::string& file,
-                      const SceneObjectSpec* scope);
-  void readChildren(const nlohmann::json& list, SceneObjectSpec& spec, const std::string& file,
-                    const SceneObjectSpec* scope);
-  void applyOverride(const nlohmann::json& entry, SceneObjectSpec& target, const std::string& file,
-                     const SceneObjectSpec* scope);
-  void overrideFields(const nlohmann::json& map, SceneObjectSpec& target, const std::string& file,
-                      const SceneObjectSpec* scope);
-  SceneObjectSpec* findInInstance(SceneObjectSpec& root, const std::string& path, std::string& why);
+  void readBody(const nlohmann::json& j, SceneObjectDesc& desc, const std::string& file, const SceneObjectDesc* scope);
+  void readSettings(const nlohmann::json& j, SceneObjectDesc& desc, const std::string& file);
+  void readTransform(const nlohmann::json& j, SceneObjectDesc& desc, const std::string& file);
+  void readComponents(const nlohmann::json& list, SceneObjectDesc& desc, const std::string& file,
+                      const SceneObjectDesc* scope);
+  void readChildren(const nlohmann::json& list, SceneObjectDesc& desc, const std::string& file,
+                    const SceneObjectDesc* scope);
+  void applyOverride(const nlohmann::json& entry, SceneObjectDesc& target, const std::string& file,
+                     const SceneObjectDesc* scope);
+  void overrideFields(const nlohmann::json& map, SceneObjectDesc& target, const std::string& file,
+                      const SceneObjectDesc* scope);
+  SceneObjectDesc* findInInstance(SceneObjectDesc& root, const std::string& path, std::string& why);
   bool readName(const nlohmann::json& value, std::string& out, std::string& why);
   bool checkKeys(const nlohmann::json& j, std::initializer_list<const char*> allowed, const std::string& file,
                  const std::string& object, const std::string& prefix);

@@ -6,7 +6,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDocument.h"
 #include "engine/scene/SceneIssues.h"
-#include "engine/scene/SpecReferenceContext.h"
+#include "engine/scene/DescReferenceContext.h"
 #include "engine/scene/TagsAndLayers.h"
 
 namespace engine {
@@ -17,7 +17,7 @@ void SceneValidator::validate(SceneDocument& document) {
   for (auto& root : document.roots) checkFields(*root, document);
 }
 
-void SceneValidator::linkTypes(SceneObjectSpec& object) {
+void SceneValidator::linkTypes(SceneObjectDesc& object) {
   for (std::size_t i = 0; i < object.components.size(); ++i) {
     auto& entry = object.components[i];
     entry.info = registry_.find(entry.type);
@@ -37,7 +37,7 @@ void SceneValidator::linkTypes(SceneObjectSpec& object) {
   for (auto& child : object.children) linkTypes(*child);
 }
 
-void SceneValidator::checkFields(SceneObjectSpec& object, SceneDocument& document) {
+void SceneValidator::checkFields(SceneObjectDesc& object, SceneDocument& document) {
   for (auto& entry : object.components) {
     if (!entry.info) continue;
     // Set in registration order, whatever order the file lists them in.
@@ -61,7 +61,7 @@ void SceneValidator::checkFields(SceneObjectSpec& object, SceneDocument& documen
         field.info = nullptr;
         continue;
       }
-      SpecReferenceContext references(registry_, document.roots, object, field.scope);
+      DescReferenceContext references(registry_, document.roots, object, field.scope);
       const FieldContext context{&registry_, &tags_, &references};
       std::string why;
       if (!field.info->type.check(field.value, context, why)) {

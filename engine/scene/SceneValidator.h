@@ -6,7 +6,7 @@ class ComponentRegistry;
 class SceneIssues;
 class TagsAndLayers;
 struct SceneDocument;
-struct SceneObjectSpec;
+struct SceneObjectDesc;
 
 // Checks what SceneReader could not: that every component type is
 // registered, every field exists and is writable, every value has the
@@ -21,8 +21,8 @@ class SceneValidator {
   void validate(SceneDocument& document);
 
  private:
-  void linkTypes(SceneObjectSpec& object);
-  void checkFields(SceneObjectSpec& object, SceneDocument& document);
+  void linkTypes(SceneObjectDesc& object);
+  void checkFields(SceneObjectDesc& object, SceneDocument& document);
 
   const ComponentRegistry& registry_;
   const TagsAndLayers& tags_;

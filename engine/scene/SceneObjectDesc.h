@@ -17,13 +17,13 @@ struct FieldInfo;
 // overrides applied. Every value remembers the file it was written in, for
 // error messages, and the prefab instance it belongs to, which bounds where
 // its references may point.
-struct SceneObjectSpec {
+struct SceneObjectDesc {
   struct Field {
     std::string name;
     nlohmann::json value;
     std::string file;
     /// Root of the prefab instance the value was written in; null when written in the scene file.
-    const SceneObjectSpec* scope = nullptr;
+    const SceneObjectDesc* scope = nullptr;
     const FieldInfo* info = nullptr;  // set by validation
   };
   struct ComponentEntry {
@@ -35,7 +35,7 @@ struct SceneObjectSpec {
 
   std::string name;
   std::string file;
-  const SceneObjectSpec* scope = nullptr;
+  const SceneObjectDesc* scope = nullptr;
   /// The prefab this object is an instance root of, else empty.
   std::string prefab;
   std::string tag = "Untagged";
@@ -45,8 +45,8 @@ struct SceneObjectSpec {
   Vec3 rotation{0, 0, 0};  // Euler degrees
   Vec3 scale{1, 1, 1};
   std::vector<ComponentEntry> components;
-  std::vector<std::unique_ptr<SceneObjectSpec>> children;
-  SceneObjectSpec* parent = nullptr;
+  std::vector<std::unique_ptr<SceneObjectDesc>> children;
+  SceneObjectDesc* parent = nullptr;
 
   std::string path() const {
     return parent ? parent->path() + "/" + name : name;

@@ -1,4 +1,4 @@
-#include "engine/scene/SpecReferenceContext.h"
+#include "engine/scene/DescReferenceContext.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -8,9 +8,9 @@ namespace engine {
 
 namespace {
 
-const SceneObjectSpec* uniqueNamed(const std::vector<std::unique_ptr<SceneObjectSpec>>& list, const std::string& name,
+const SceneObjectDesc* uniqueNamed(const std::vector<std::unique_ptr<SceneObjectDesc>>& list, const std::string& name,
                                    const std::string& under, std::string& why) {
-  const SceneObjectSpec* found = nullptr;
+  const SceneObjectDesc* found = nullptr;
   int count = 0;
   for (const auto& o : list) {
     if (o->name == name) {
@@ -32,10 +32,10 @@ const SceneObjectSpec* uniqueNamed(const std::vector<std::unique_ptr<SceneObject
 
 }  // namespace
 
-const SceneObjectSpec* SpecReferenceContext::findObject(const std::string& text, std::string& why) const {
+const SceneObjectDesc* DescReferenceContext::findObject(const std::string& text, std::string& why) const {
   ObjectPath path;
   if (!ObjectPath::parse(text, path, why)) return nullptr;
-  const SceneObjectSpec* at = nullptr;
+  const SceneObjectDesc* at = nullptr;
   std::size_t first = 0;
   if (path.relative()) {
     at = &holder_;
@@ -66,7 +66,7 @@ const SceneObjectSpec* SpecReferenceContext::findObject(const std::string& text,
   return at;
 }
 
-const SceneObjectSpec::ComponentEntry* SpecReferenceContext::findComponent(const SceneObjectSpec& object,
+const SceneObjectDesc::ComponentEntry* DescReferenceContext::findComponent(const SceneObjectDesc& object,
                                                                           const Query& query, std::string& why) const {
   const ComponentType* named = nullptr;
   if (!query.componentName.empty()) {
@@ -88,17 +88,17 @@ const SceneObjectSpec::ComponentEntry* SpecReferenceContext::findComponent(const
   return nullptr;
 }
 
-bool SpecReferenceContext::check(const Query& query, std::string& why) {
-  const SceneObjectSpec* target = findObject(query.path, why);
+bool DescReferenceContext::check(const Query& query, std::string& why) {
+  const SceneObjectDesc* target = findObject(query.path, why);
   if (!target) return false;
   if (query.kind != Kind::Component) return true;
   return findComponent(*target, query, why) != nullptr;
 }
 
-Object* SpecReferenceContext::resolve(const Query& query) {
+Object* DescReferenceContext::resolve(const Query& query) {
   if (!created_) return nullptr;
   std::string why;
-  const SceneObjectSpec* target = findObject(query.path, why);
+  const SceneObjectDesc* target = findObject(query.path, why);
   if (!target) return nullptr;
   auto object = created_->objects.find(target);
   if (object == created_->objects.end()) return nullptr;
@@ -107,7 +107,7 @@ Object* SpecReferenceContext::resolve(const Query& query) {
     case Kind::Transform: return &object->second->transform();
     case Kind::Component: break;
   }
-  const SceneObjectSpec::ComponentEntry* entry = findComponent(*target, query, why);
+  const SceneObjectDesc::ComponentEntry* entry = findComponent(*target, query, why);
   if (!entry) return nullptr;
   auto component = created_->components.find(entry);
   return component == created_->components.end() ? nullptr : component->second;
