@@ -28,6 +28,7 @@
 #include "game/core/KRV_TransitionManager.h"
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/core/RegisterCoreComponents.h"
+#include "tests/support/SilentClip.h"
 
 namespace test {
 
@@ -91,9 +92,7 @@ RunSpineWorld::~RunSpineWorld() {
 }
 
 std::shared_ptr<const engine::AudioClip> RunSpineWorld::clip(const std::string& name, double seconds) {
-  constexpr int kRate = 8000;
-  return std::make_shared<engine::AudioClip>(name, kRate, 1,
-                                             std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate), 0));
+  return testsupport::silentClip(name, seconds);
 }
 
 game::KRV_AudioManager* RunSpineWorld::addAudioManager() {

@@ -28,6 +28,7 @@
 #include "game/world/KRV_TakeableObject.h"
 #include "game/world/RegisterDoorComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
+#include "tests/support/SilentClip.h"
 
 namespace doortest {
 
@@ -39,11 +40,7 @@ const char* const kLibrarySounds[] = {"door_open",  "door_close",    "drawer_ope
                                       "flickDoor",  "locked_alrady", "unlock_box",    "manivela"};
 const char* const kTableSounds[] = {"flickDoor", "locked_alrady", "unlock_box", "manivela"};
 
-std::shared_ptr<const engine::AudioClip> silentClip(const std::string& name, double seconds) {
-  constexpr int kRate = 8000;
-  return std::make_shared<engine::AudioClip>(name, kRate, 1,
-                                             std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate), 0));
-}
+using testsupport::silentClip;
 
 }  // namespace
 

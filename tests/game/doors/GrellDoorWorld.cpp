@@ -25,6 +25,7 @@
 #include "game/world/DoorStalkerLink.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
 #include "game/world/KRV_PositionsController.h"
+#include "tests/support/SilentClip.h"
 
 namespace doortest {
 
@@ -33,11 +34,7 @@ namespace {
 const char* const kSounds[] = {"door_open", "door_close", "locker_open", "locker_close", "flickDoor", "locked_alrady",
                                "tarareo1",  "tarareo2",   "tarareo3",    "grellstep",    "scream",    "smash"};
 
-std::shared_ptr<const engine::AudioClip> silentClip(const std::string& name, double seconds) {
-  constexpr int kRate = 8000;
-  return std::make_shared<engine::AudioClip>(name, kRate, 1,
-                                             std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate), 0));
-}
+using testsupport::silentClip;
 
 engine::GameObject* child(engine::World& w, engine::GameObject& parent, const char* name, const engine::Vec3& local) {
   engine::GameObject* o = w.CreateObject(name, &parent.transform());

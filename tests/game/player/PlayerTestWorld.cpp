@@ -35,6 +35,7 @@
 #include "game/player/KRV_TorchLightDistance.h"
 #include "game/player/KRV_Touch_Control_Manager.h"
 #include "game/world/KRV_TakeableObject.h"
+#include "tests/support/SilentClip.h"
 
 namespace playertest {
 
@@ -55,9 +56,7 @@ void resetStatics() {
 }  // namespace
 
 std::shared_ptr<const engine::AudioClip> silentClip(const std::string& name, double seconds) {
-  constexpr int kRate = 8000;
-  return std::make_shared<engine::AudioClip>(name, kRate, 1,
-                                             std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate), 0));
+  return testsupport::silentClip(name, seconds);
 }
 
 // ---- Stand-ins ------------------------------------------------------------------

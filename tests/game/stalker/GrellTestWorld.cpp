@@ -33,6 +33,7 @@
 #include "game/world/KRV_ItemsManager.h"
 #include "game/world/KRV_PositionBehaviour.h"
 #include "game/world/KRV_PositionsController.h"
+#include "tests/support/SilentClip.h"
 
 namespace test {
 
@@ -46,11 +47,7 @@ const char* const kGrellClips[] = {"KRV_idle1",     "KRV_idle2",       "KRV_idle
 const char* const kSounds[] = {"scream", "grellstep", "smash", "destroyHide", "tarareo1", "tarareo2", "tarareo3",
                                "day", "grell_scream", "tension_1", "tension_2"};
 
-std::shared_ptr<const engine::AudioClip> silentClip(const std::string& name, double seconds) {
-  constexpr int kRate = 8000;
-  return std::make_shared<engine::AudioClip>(name, kRate, 1,
-                                             std::vector<std::int16_t>(static_cast<std::size_t>(seconds * kRate), 0));
-}
+using testsupport::silentClip;
 
 engine::GameObject* child(engine::World& w, engine::GameObject& parent, const char* name, const engine::Vec3& local) {
   engine::GameObject* o = w.CreateObject(name, &parent.transform());
