@@ -100,7 +100,6 @@ bool ScriptRunner::targetPoint(const json& target, engine::Vec3& out, std::strin
 }
 
 void ScriptRunner::finish(Step status, const std::string& reason) {
-  json fields = json::object();
   engine::EventStream::Fields f = engine::EventStream::Fields::object();
   f["index"] = index_;
   f["command"] = commandName(commands_[index_]);

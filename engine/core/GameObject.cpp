@@ -36,11 +36,6 @@ Component* GameObject::GetComponentByTypeName(const std::string& typeName) const
   return nullptr;
 }
 
-void GameObject::refreshActiveInHierarchy() {
-  const Transform* p = transform_.parent();
-  activeInHierarchy_ = activeSelf_ && (!p || p->gameObject().activeInHierarchy_);
-}
-
 void GameObject::onParentChanged() {
   const Transform* p = transform_.parent();
   if (p) {

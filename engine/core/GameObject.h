@@ -111,7 +111,6 @@ class GameObject : public Object {
   }
   void attach(std::unique_ptr<Component> component);
   void onParentChanged();
-  void refreshActiveInHierarchy();
 
   World* world_;
   std::string name_;

@@ -8,7 +8,6 @@ namespace engine {
 World::World() : scheduler_(time_, log_) {}
 
 World::~World() {
-  tearingDown_ = true;
   // Destroy objects (and their hooks) before services, which components may still call.
   std::vector<GameObject*> rootsToDestroy = roots();
   for (GameObject* r : rootsToDestroy) destroyNow(*r);
@@ -494,7 +493,6 @@ bool World::performLoad(const std::string& name, std::string* error) {
   destroyQueue_.clear();
   componentDestroyQueue_.clear();
 
-  const SceneInfo previous = activeScene_;
   activeScene_ = SceneInfo{sceneIndexOf(name), name, nextSceneHandle_++};
   std::string message;
   beginLoadBatch();
@@ -521,7 +519,6 @@ bool World::performLoad(const std::string& name, std::string* error) {
   for (auto& [key, s] : services_) s->onSceneLoaded();
   auto listeners = sceneListeners_;
   for (auto& l : listeners) l.fn(activeScene_);
-  (void)previous;
   return true;
 }
 

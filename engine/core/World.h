@@ -192,7 +192,6 @@ class World {
   };
   std::vector<Listener> sceneListeners_;
   int nextListenerId_ = 1;
-  bool tearingDown_ = false;
 };
 
 }  // namespace engine
