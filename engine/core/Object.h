@@ -31,6 +31,11 @@ class Object {
 
 // A weak reference to an engine object: false once the object is destroyed
 // (or marked for destruction), so a stale reference is never followed.
+//
+// Objects are created and destroyed on the main thread only, so a reference
+// that has not expired may read its life record directly: following a
+// reference is then one atomic load, not the lock and release of a
+// weak_ptr, which matters at the thousands of follows a frame.
 template <class T>
 class Ref {
  public:
@@ -38,16 +43,22 @@ class Ref {
   Ref(std::nullptr_t) {}
   Ref(T* object) { reset(object); }
   template <class U>
-  Ref(const Ref<U>& other) : ptr_(other.rawPointer()), life_(other.lifeWeak()) {}
+  Ref(const Ref<U>& other) : ptr_(other.rawPointer()), life_(other.lifeWeak()), lifeRecord_(other.lifeRecord()) {}
 
   void reset(T* object = nullptr) {
     ptr_ = object;
-    life_ = object ? std::weak_ptr<ObjectLife>(static_cast<const Object*>(object)->life()) : std::weak_ptr<ObjectLife>();
+    if (object) {
+      const std::shared_ptr<ObjectLife>& life = static_cast<const Object*>(object)->life();
+      life_ = life;
+      lifeRecord_ = life.get();
+    } else {
+      life_.reset();
+      lifeRecord_ = nullptr;
+    }
   }
   T* get() const {
-    if (!ptr_) return nullptr;
-    auto life = life_.lock();
-    return (life && life->alive) ? ptr_ : nullptr;
+    if (!ptr_ || life_.expired()) return nullptr;
+    return lifeRecord_->alive ? ptr_ : nullptr;
   }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
@@ -57,10 +68,12 @@ class Ref {
 
   T* rawPointer() const { return ptr_; }
   const std::weak_ptr<ObjectLife>& lifeWeak() const { return life_; }
+  const ObjectLife* lifeRecord() const { return lifeRecord_; }
 
  private:
   T* ptr_ = nullptr;
   std::weak_ptr<ObjectLife> life_;
+  const ObjectLife* lifeRecord_ = nullptr;  // valid while life_ has not expired
 };
 
 }  // namespace engine
