@@ -110,10 +110,19 @@ GameObject* EventSystem::RaycastTop(Vec2 screenPoint) {
   return hit;
 }
 
-bool EventSystem::IsPointerOverGameObject(int pointerId) const {
-  if (pointerId == PointerEventData::kMousePointerId) return mouseKnown_ && mouse_.pointerCurrentRaycast;
-  auto it = pointers_.find(pointerId);
-  return it != pointers_.end() && it->second.pointerCurrentRaycast;
+bool EventSystem::IsPointerOverGameObject(int pointerId) {
+  PointerEventData* data = nullptr;
+  if (pointerId == PointerEventData::kMousePointerId) {
+    if (mouseKnown_) data = &mouse_;
+  } else if (auto it = pointers_.find(pointerId); it != pointers_.end()) {
+    data = &it->second;
+  }
+  if (!data) return false;
+  if (unresolvedHovers_.erase(pointerId) > 0) {
+    listStale_ = true;
+    data->pointerCurrentRaycast.reset(raycast(data->position));
+  }
+  return static_cast<bool>(data->pointerCurrentRaycast);
 }
 
 void EventSystem::SetSelectedGameObject(GameObject* object) {
@@ -132,6 +141,12 @@ void EventSystem::processPointers() {
   Input& input = world_.service<Input>();
   // Handlers may show, hide or move things; the list is rebuilt after any event went out.
   listStale_ = true;
+  // A new screen size moves every anchored rectangle: laid out at once, so
+  // this frame's code sees the new positions even where nothing is drawn.
+  if (input.screenSize() != layoutScreenSize_) {
+    layoutScreenSize_ = input.screenSize();
+    world_.service<UiDrawList>().Build();
+  }
 
   std::map<int, PointerEventData> next;
   for (const Touch& touch : input.touches()) {
@@ -149,10 +164,11 @@ void EventSystem::processPointers() {
     }
     data.position = touch.position;
     // A finger already down when this system first saw it was never pressed here: it only hovers.
-    processPointer(data, pressed, released, canceled, true);
+    processPointer(data, pressed, released, canceled, true, true);
     if (!released) next.emplace(touch.fingerId, std::move(data));
   }
   pointers_.swap(next);
+  std::erase_if(unresolvedHovers_, [&](int id) { return id != PointerEventData::kMousePointerId && !pointers_.contains(id); });
 
   const bool mouseHeld = input.GetMouseButton(0) || input.GetMouseButtonUp(0);
   if (input.touchCount() == 0 || mouseHeld) {
@@ -162,13 +178,24 @@ void EventSystem::processPointers() {
     mouse_.delta = mouseKnown_ && !locked ? position - mouse_.position : Vec2(0, 0);
     mouse_.position = position;
     mouseKnown_ = true;
-    processPointer(mouse_, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), false, !locked);
+    processPointer(mouse_, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), false, !locked, !locked);
   }
 }
 
-void EventSystem::processPointer(PointerEventData& data, bool pressed, bool released, bool canceled, bool allowDrag) {
-  GameObject* hit = raycast(data.position);
+void EventSystem::processPointer(PointerEventData& data, bool pressed, bool released, bool canceled, bool allowDrag,
+                                 bool pointsSomewhere) {
+  // Building the draw list for a hit test is most of the UI's cost in a frame,
+  // and a pointer that neither presses, releases nor drags sends nothing: its
+  // hover is resolved only if somebody asks.
+  const bool delivers = pressed || released || (allowDrag && data.pointerDrag && (data.delta.x != 0 || data.delta.y != 0));
+  GameObject* hit = nullptr;
+  if (delivers && pointsSomewhere) hit = raycast(data.position);
   data.pointerCurrentRaycast.reset(hit);
+  if (!delivers && pointsSomewhere) {
+    unresolvedHovers_.insert(data.pointerId);
+  } else {
+    unresolvedHovers_.erase(data.pointerId);
+  }
   if (pressed) press(data, hit);
   if (released) {
     release(data, hit, canceled);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/core/MathTypes.h"
@@ -48,8 +49,9 @@ class EventSystem : public WorldService {
   GameObject* currentSelectedGameObject() const { return selected_.get(); }
   /// Deselects the previous object's widgets and selects the new one's.
   void SetSelectedGameObject(GameObject* object);
-  /// Whether the pointer hit a UI raycast target in this frame.
-  bool IsPointerOverGameObject(int pointerId = PointerEventData::kMousePointerId) const;
+  /// Whether the pointer is over a UI raycast target. A pointer that sent no
+  /// event this frame is hit-tested when asked, against the UI as it stands then.
+  bool IsPointerOverGameObject(int pointerId = PointerEventData::kMousePointerId);
   /// The topmost raycast target at a screen point, as a pointer would hit it now.
   GameObject* RaycastTop(Vec2 screenPoint);
 
@@ -86,7 +88,8 @@ class EventSystem : public WorldService {
   };
 
   void processPointers();
-  void processPointer(PointerEventData& data, bool pressed, bool released, bool canceled, bool allowDrag);
+  void processPointer(PointerEventData& data, bool pressed, bool released, bool canceled, bool allowDrag,
+                      bool pointsSomewhere);
   void press(PointerEventData& data, GameObject* hit);
   void release(PointerEventData& data, GameObject* hit, bool canceled);
   void drag(PointerEventData& data);
@@ -97,6 +100,8 @@ class EventSystem : public WorldService {
   std::map<int, PointerEventData> pointers_;
   PointerEventData mouse_;
   bool mouseKnown_ = false;
+  std::set<int> unresolvedHovers_;  // pointers whose hit this frame is worked out on demand
+  Vec2 layoutScreenSize_{0, 0};
   Ref<GameObject> selected_;
   std::vector<Gesture> gestures_;
   int nextFinger_ = kFirstScriptedFingerId;
