@@ -62,6 +62,28 @@ class PairFilter : public btOverlapFilterCallback {
   }
 };
 
+// Whether an object's contacts from an earlier step still hold: it is no
+// awake dynamic body and nothing has placed it since.
+bool keepsContacts(const btCollisionObject* object, long step) {
+  const ObjectInfo* info = infoOf(object);
+  if (!info || (info->dynamic && object->isActive())) return false;
+  return info->poseStep < step;
+}
+
+// Walls, still triggers and parked kinematic bodies touch the same things
+// step after step; their manifolds are kept as they are instead of being
+// worked out again. A pair seen for the first time has no algorithm yet.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  if (pair.m_algorithm) {
+    const long step = static_cast<SceneDispatcher&>(dispatcher).step;
+    if (keepsContacts(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject), step) &&
+        keepsContacts(static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject), step)) {
+      return;
+    }
+  }
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 class WakeCallback : public btBroadphaseAabbCallback {
  public:
   bool process(const btBroadphaseProxy* proxy) override {
@@ -433,6 +455,10 @@ bool nearIdentity(const btTransform& t) {
 
 // ------------------------------------------------------------------ construction
 
+SceneDispatcher::SceneDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
+  setNearCallback(nearCallback);
+}
+
 BulletScene::BulletScene(World& world)
     : world_(world), dispatcher_(&config_), filter_(std::make_unique<PairFilter>()) {
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
@@ -448,6 +474,11 @@ BulletScene::BulletScene(World& world)
   // Twice Bullet's rate of pushing out, so a landed item does not sit visibly
   // sunk in the floor for a third of a second.
   dynamics_->getSolverInfo().m_erp2 = 0.4f;
+  // Bullet's sweep ignores approaches of less than 4 cm per step, more than a
+  // key is thick: a key dropped a hand's breadth onto a locker's floor plate
+  // would fall into it. The swept sphere sits inside the shape, so a sweep
+  // that counts every approach still lets nothing sink in further than that.
+  dynamics_->getDispatchInfo().m_allowedCcdPenetration = 0.001f;
   // Stop iterating once the impulses have settled: resting items converge in a
   // few passes, so a room of them costs a fraction of the full ten.
   dynamics_->getSolverInfo().m_leastSquaresResidualThreshold = kSolverResidual;
@@ -534,6 +565,7 @@ void BulletScene::removeCollider(Collider& collider, bool notifyExits) {
     if (it->first.a == e->serial || it->first.b == e->serial) {
       exits.push_back({Phase::Exit, it->first, nullptr, it->second.a, it->second.b});
       it = pairs_.erase(it);
+      ++pairsErased_;
     } else {
       ++it;
     }
@@ -972,6 +1004,7 @@ void BulletScene::rebuildBody(BodyEntry& b) {
   const btTransform pose = bodyWorldPose(b);
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
+  bodyPlaced(b);
   b.poseVersion = t.poseVersion();
   addBodyToWorld(b);
   if (!b.kinematic) b.body->activate(true);
@@ -1082,6 +1115,7 @@ void BulletScene::placeStandalone(ColliderEntry& e) {
   e.object->setWorldTransform(pose);
   e.object->setInterpolationWorldTransform(pose);
   dynamics_->updateSingleAabb(e.object.get());
+  notePlaced(e.info);
   if (isStatic) wakeAround(*e.object);
 }
 
@@ -1089,10 +1123,17 @@ void BulletScene::syncBodyPose(BodyEntry& b) {
   const btTransform pose = bodyWorldPose(b);
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
+  bodyPlaced(b);
   if (b.inWorld) {
     if (!b.kinematic) b.body->activate(true);
     dynamics_->updateSingleAabb(b.body.get());
   }
+}
+
+void BulletScene::bodyPlaced(BodyEntry& b) {
+  notePlaced(b.info);
+  // A moving kinematic body wakes what it touches, step by step.
+  if (b.kinematic) b.body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
 void BulletScene::wakeAround(const btCollisionObject& object) {
@@ -1125,6 +1166,7 @@ void BulletScene::prepare() {
         // interpolation transform, so what the body carries moves along.
         b.rb->transform().setPositionAndRotation(toVec(b.moveTarget.getOrigin()), toQuat(b.moveTarget.getRotation()));
         b.body->setWorldTransform(bodyWorldPose(b));
+        bodyPlaced(b);
         if (b.inWorld) dynamics_->updateSingleAabb(b.body.get());
         b.poseVersion = t.poseVersion();
       }
@@ -1186,7 +1228,21 @@ void BulletScene::writeBack() {
   };
   std::vector<Pending> moved;
   for (auto& b : bodies_) {
-    if (b->kinematic || !b->inWorld || !b->body->isActive()) continue;
+    if (!b->inWorld) continue;
+    if (b->kinematic) {
+      // A kinematic body that stood still through this step is parked:
+      // awake, it would keep everything resting on it awake for good.
+      if (b->info.poseStep < steps_ && b->body->getActivationState() != ISLAND_SLEEPING) {
+        b->body->forceActivationState(ISLAND_SLEEPING);
+      }
+      continue;
+    }
+    // A body that fell asleep in this step still moved in it.
+    const bool awake = b->body->isActive();
+    const bool movedInStep = awake || b->awakeAfterLastStep;
+    b->awakeAfterLastStep = awake;
+    if (!movedInStep) continue;
+    notePlaced(b->info);
     int depth = 0;
     for (const Transform* p = b->rb->transform().parent(); p; p = p->parent()) ++depth;
     moved.push_back({b.get(), depth});
@@ -1224,6 +1280,7 @@ btRigidBody* BulletScene::readyBody(const Rigidbody& rb) {
 void BulletScene::simulate(float dt) {
   prepare();
   ++steps_;
+  dispatcher_.step = steps_;
   for (auto& b : bodies_) b->preStepVelocity = toVec(b->body->getLinearVelocity());
   if (dt > 0) dynamics_->stepSimulation(dt, 0, dt);
   writeBack();
@@ -1237,6 +1294,8 @@ void BulletScene::gatherPairs() {
     return Vec3(0, 0, 0);
   };
   const int manifolds = dispatcher_.getNumManifolds();
+  PairState* current = nullptr;
+  PairKey currentKey;
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
     const int count = m->getNumContacts();
@@ -1257,12 +1316,17 @@ void BulletScene::gatherPairs() {
       const ColliderEntry& ea = swap ? *c1 : *c0;
       const ColliderEntry& eb = swap ? *c0 : *c1;
       const PairKey key{ea.serial, eb.serial, trigger};
-      auto [it, inserted] = pairs_.try_emplace(key);
-      PairState& s = it->second;
-      if (inserted) {
-        s.a = ea.collider;
-        s.b = eb.collider;
+      // The points of a manifold nearly always belong to one pair.
+      if (!current || key != currentKey) {
+        auto [it, inserted] = pairs_.try_emplace(key);
+        if (inserted) {
+          it->second.a = ea.collider;
+          it->second.b = eb.collider;
+        }
+        current = &it->second;
+        currentKey = key;
       }
+      PairState& s = *current;
       if (s.seenStep != steps_) {
         s.seenStep = steps_;
         s.contacts.clear();
@@ -1302,14 +1366,15 @@ void BulletScene::gatherPairs() {
     }
     ++it;
   }
+  erasedBeforeDelivery_ = pairsErased_;
   for (const PairEvent& ev : events_) deliver(ev);
 }
 
 void BulletScene::deliver(const PairEvent& event) {
   // A handler earlier in this pass may have ended the pair (by disabling a side).
-  if (event.phase != Phase::Exit && !pairs_.contains(event.key)) return;
+  if (event.phase != Phase::Exit && !pairStands(event.key, erasedBeforeDelivery_)) return;
   deliverSide(event, true);
-  if (event.phase != Phase::Exit && !pairs_.contains(event.key)) return;
+  if (event.phase != Phase::Exit && !pairStands(event.key, erasedBeforeDelivery_)) return;
   deliverSide(event, false);
 }
 
@@ -1358,7 +1423,10 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
       Collider* o = otherRef.get();
       if (!o || !target->activeInHierarchy()) return;
       // A handler before this one may have ended the pair; its exit went out already.
-      if (event.phase != Phase::Exit && (!pairs_.contains(event.key) || !o->gameObject().activeInHierarchy())) return;
+      if (event.phase != Phase::Exit &&
+          (!pairStands(event.key, erasedBeforeDelivery_) || !o->gameObject().activeInHierarchy())) {
+        return;
+      }
       if (event.key.trigger) {
         switch (event.phase) {
           case Phase::Enter: c->OnTriggerEnter(*o); break;
@@ -1532,6 +1600,7 @@ void BulletScene::placeController(ColliderEntry& e, const btVector3& center) {
   e.object->setWorldTransform(pose);
   e.object->setInterpolationWorldTransform(pose);
   dynamics_->updateSingleAabb(e.object.get());
+  notePlaced(e.info);
 }
 
 btVector3 BulletScene::recoverOverlap(ColliderEntry& e, btVector3 position) {

@@ -53,6 +53,16 @@ struct ObjectInfo {
   bool trigger = false;
   bool movable = false;  // a body (kinematic too), a controller or a trigger riding a body
   bool dynamic = false;
+  // The first step whose collision detection sees the object where it is now.
+  long poseStep = 0;
+};
+
+// Bullet's dispatcher, told which step is running: pairs of objects that have
+// not moved since their contacts were last worked out keep those contacts.
+class SceneDispatcher : public btCollisionDispatcher {
+ public:
+  explicit SceneDispatcher(btCollisionConfiguration* config);
+  long step = 0;
 };
 
 struct ColliderEntry {
@@ -110,6 +120,7 @@ struct BodyEntry {
   bool pendingMove = false;
   btTransform moveTarget = btTransform::getIdentity();
   Vec3 preStepVelocity{0, 0, 0};
+  bool awakeAfterLastStep = false;
   ObjectInfo info;
 };
 
@@ -236,6 +247,7 @@ class BulletScene {
   btTransform bodyWorldPose(const BodyEntry& b) const;
   void placeStandalone(ColliderEntry& e);
   void syncBodyPose(BodyEntry& b);
+  void bodyPlaced(BodyEntry& b);
   void wakeAround(const btCollisionObject& object);
   void writeBack();
 
@@ -243,6 +255,11 @@ class BulletScene {
   void gatherPairs();
   void deliver(const PairEvent& event);
   void deliverSide(const PairEvent& event, bool sideA);
+  bool pairStands(const PairKey& key, long erasedBefore) const {
+    return pairsErased_ == erasedBefore || pairs_.contains(key);
+  }
+  /// The object was placed anew: the next step works out its contacts again.
+  void notePlaced(ObjectInfo& info) const { info.poseStep = steps_ + 1; }
   void endPairsOf(const ColliderEntry& e);
 
   // Controller.
@@ -256,7 +273,7 @@ class BulletScene {
 
   World& world_;
   btDefaultCollisionConfiguration config_;
-  btCollisionDispatcher dispatcher_;
+  SceneDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
   std::unique_ptr<btOverlapFilterCallback> filter_;
@@ -266,6 +283,9 @@ class BulletScene {
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<JointEntry>> joints_;
   std::map<PairKey, PairState> pairs_;
+  // Erasures counted, so delivery knows without a lookup that no pair has ended.
+  long pairsErased_ = 0;
+  long erasedBeforeDelivery_ = 0;
   std::vector<PairEvent> events_;  // reused by every step
   std::array<std::uint32_t, 32> layerMasks_;
   Vec3 gravity_{0, -9.81f, 0};

@@ -193,6 +193,37 @@ INSTANTIATE_TEST_SUITE_P(
                       ThrowCase{"Discrete", engine::CollisionDetectionMode::Discrete, false}),
     [](const ::testing::TestParamInfo<ThrowCase>& param) { return std::string(param.param.name); });
 
+// A locker's floor plate lies on the corridor floor; items dealt into the
+// locker drop a few centimetres onto it. Flat items must land on the plate,
+// come to rest and sleep, and not end wedged inside it.
+TEST(Body, FlatItemDroppedOntoAPlateOnTheFloorRestsOnTopAndSleeps) {
+  Scene s;
+  s.box("Floor", {0, -0.1f, 0}, {4, 0.2f, 4});
+  s.box("Plate", {0, 0.015f, 0}, {0.5f, 0.03f, 0.5f});
+  struct Flat {
+    const char* name;
+    Vec3 size;
+  };
+  const Flat flats[] = {{"Key", {0.08f, 0.02f, 0.03f}}, {"MatchBox", {0.07f, 0.02f, 0.04f}}, {"Note", {0.1f, 0.005f, 0.07f}}};
+  std::vector<Rigidbody*> items;
+  float x = -0.15f;
+  for (const Flat& f : flats) {
+    GameObject* o = s.world.CreateObject(f.name);
+    o->transform().setPosition({x, 0.15f, 0});
+    o->AddComponent<engine::BoxCollider>()->size = f.size;
+    auto* rb = o->AddComponent<Rigidbody>();
+    rb->mass = 0.1f;
+    items.push_back(rb);
+    x += 0.15f;
+  }
+  s.steps(250);  // five seconds
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const float restY = 0.03f + flats[i].size.y / 2;
+    EXPECT_NEAR(items[i]->transform().position().y, restY, 0.004f) << flats[i].name;
+    EXPECT_TRUE(items[i]->IsSleeping()) << flats[i].name;
+  }
+}
+
 TEST(Body, KinematicMoverCarriesWhatItPushes) {
   Scene s;
   s.ground();
