@@ -118,7 +118,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
     data = &it->second;
   }
   if (!data) return false;
-  if (unresolvedHovers_.erase(pointerId) > 0) {
+  if (unresolvedHovers_.contains(pointerId)) {
     listStale_ = true;
     data->pointerCurrentRaycast.reset(raycast(data->position));
   }

@@ -224,6 +224,24 @@ TEST(Body, FlatItemDroppedOntoAPlateOnTheFloorRestsOnTopAndSleeps) {
   }
 }
 
+// A drawer is a kinematic body: its contents sleep while it stands and wake
+// when it slides.
+TEST(Body, ItemOnAStillKinematicPlatformSleepsAndWakesWhenThePlatformMoves) {
+  Scene s;
+  Rigidbody* platform = s.crate("Platform", {0, 0, 0}, 1.0f);
+  platform->isKinematic = true;
+  Rigidbody* item = s.crate("Item", {0, 0.6f, 0}, 0.2f, 0.2f);
+  s.steps(200);
+  EXPECT_NEAR(item->transform().position().y, 0.6f, 0.005f);
+  EXPECT_TRUE(item->IsSleeping());
+  for (int i = 0; i < 10; ++i) {
+    platform->MovePosition(platform->transform().position() + Vec3(0.01f, 0, 0));
+    s.steps(1);
+  }
+  EXPECT_FALSE(item->IsSleeping());
+  EXPECT_GT(item->transform().position().x, 0.02f) << "carried along by friction";
+}
+
 TEST(Body, KinematicMoverCarriesWhatItPushes) {
   Scene s;
   s.ground();

@@ -128,6 +128,46 @@ TEST_F(TriggerScene, ExitOnDeactivationComesAtOnceAndReentryEntersAgain) {
   EXPECT_EQ(zoneLog->events.back(), "TriggerEnter Mover");
 }
 
+// A kinematic body parked in a trigger keeps its overlap step after step
+// without it being worked out again; the step after it is moved, the overlap
+// is judged anew. The trigger is turned 45 degrees, so the spot the body moves
+// to is inside the trigger's bounding box but outside the trigger itself.
+struct ParkedMove {
+  const char* name;
+  std::function<void(engine::Rigidbody&, const Vec3&)> move;
+};
+
+class ParkedInTrigger : public ::testing::TestWithParam<ParkedMove> {};
+
+TEST_P(ParkedInTrigger, StaysWhileStillAndExitsTheStepAfterMovingOut) {
+  Scene s;
+  GameObject* zone = s.trigger("Zone", {0, 0, 0}, {2, 2, 2});
+  zone->transform().setEulerAngles({0, 45, 0});
+  auto* zoneLog = zone->AddComponent<Recorder>();
+  engine::Rigidbody* body = s.ball("Parked", {0, 0, 0});
+  body->isKinematic = true;
+  s.steps(10);
+  Events expected{"TriggerEnter Parked"};
+  for (int i = 0; i < 9; ++i) expected.push_back("TriggerStay Parked");
+  EXPECT_EQ(zoneLog->events, expected);
+
+  zoneLog->events.clear();
+  GetParam().move(*body, {1.1f, 0, 1.1f});
+  s.steps(3);
+  EXPECT_EQ(zoneLog->events, (Events{"TriggerExit Parked"}));
+
+  zoneLog->events.clear();
+  GetParam().move(*body, {0.3f, 0, 0.3f});
+  s.steps(2);
+  EXPECT_EQ(zoneLog->events, (Events{"TriggerEnter Parked", "TriggerStay Parked"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ParkedInTrigger,
+    ::testing::Values(ParkedMove{"Transform", [](engine::Rigidbody& rb, const Vec3& p) { rb.transform().setPosition(p); }},
+                      ParkedMove{"MovePosition", [](engine::Rigidbody& rb, const Vec3& p) { rb.MovePosition(p); }}),
+    [](const ::testing::TestParamInfo<ParkedMove>& param) { return std::string(param.param.name); });
+
 TEST(Trigger, StaticCollidersNeverTriggerEachOther) {
   Scene s;
   GameObject* zone = s.trigger("Zone", {0, 0, 0}, {2, 2, 2});

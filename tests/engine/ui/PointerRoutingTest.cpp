@@ -305,6 +305,22 @@ TEST(PointerRouting, LockedCursorPointsAtNothing) {
   EXPECT_TRUE(scene.events.IsPointerOverGameObject());
 }
 
+TEST(PointerRouting, RestingMouseIsOverWhatIsUnderItWhenAsked) {
+  UiTestScene scene;
+  GameObject* target = scene.rect("Target", {0, 0}, {200, 200});
+  scene.image(target);
+  scene.input.injectMousePosition({400, 300});
+  scene.frames(2);
+  EXPECT_TRUE(scene.events.IsPointerOverGameObject());
+  // Hidden after the frame began: the answer is about the UI as it stands.
+  target->SetActive(false);
+  EXPECT_FALSE(scene.events.IsPointerOverGameObject());
+  target->SetActive(true);
+  scene.input.injectMousePosition({40, 30});
+  scene.frames();
+  EXPECT_FALSE(scene.events.IsPointerOverGameObject());
+}
+
 // ---------------------------------------------------------------- a stick
 
 // Behaves as an on-screen stick does: the knob follows the pointer up to a
