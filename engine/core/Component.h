@@ -28,7 +28,7 @@ class Component : public Object {
   virtual const char* typeName() const { return "Component"; }
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   World& world() const;
 
   bool enabled() const { return enabled_; }
@@ -77,6 +77,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, kept here as behaviours ask for it all the time
   bool enabled_ = true;
   bool awakened_ = false;
   bool started_ = false;

@@ -24,6 +24,7 @@ Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::attach(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
+  component->transform_ = &transform_;
   Component& ref = *component;
   components_.push_back(std::move(component));
   world_->onComponentAttached(ref);

@@ -546,6 +546,8 @@ void BulletScene::addCollider(Collider& collider) {
   auto entry = std::make_unique<ColliderEntry>();
   ColliderEntry& e = *entry;
   e.collider = &collider;
+  e.gameObject = &collider.gameObject();
+  e.transform = &collider.transform();
   e.controller = dynamic_cast<CharacterController*>(&collider);
   e.serial = nextSerial_++;
   e.index = colliders_.size();
@@ -1177,13 +1179,25 @@ void BulletScene::prepare() {
       syncBodyPose(b);
     }
   }
+  // Every collider is looked at every step, most of them walls that never
+  // change; the walk is bound by memory, so the entries ahead are fetched
+  // early, and their colliders and objects once the entries are in.
+  constexpr std::size_t kEntriesAhead = 8;
+  constexpr std::size_t kPartsAhead = 4;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
+    if (i + kEntriesAhead < colliders_.size()) __builtin_prefetch(colliders_[i + kEntriesAhead].get());
+    if (i + kPartsAhead < colliders_.size()) {
+      const ColliderEntry& ahead = *colliders_[i + kPartsAhead];
+      __builtin_prefetch(ahead.collider);
+      __builtin_prefetch(ahead.gameObject);
+      __builtin_prefetch(ahead.transform);
+    }
     ColliderEntry& e = *colliders_[i];
     const Collider& c = *e.collider;
-    const Transform& t = c.transform();
+    const Transform& t = *e.transform;
     const unsigned long version = t.poseVersion();
     const bool trigger = c.isTrigger && !e.controller;
-    bool rebuild = trigger != e.trigger || c.gameObject().layer() != e.layer || t.parent() != e.parent ||
+    bool rebuild = trigger != e.trigger || e.gameObject->layer() != e.layer || t.parent() != e.parent ||
                    !(c.shape() == e.shape);
     if (!rebuild && version != e.poseVersion && t.lossyScale() != e.scale) rebuild = true;
     if (rebuild) {

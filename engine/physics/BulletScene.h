@@ -67,6 +67,8 @@ class SceneDispatcher : public btCollisionDispatcher {
 
 struct ColliderEntry {
   Collider* collider = nullptr;
+  const GameObject* gameObject = nullptr;  // the collider's, for the step's checks
+  const Transform* transform = nullptr;
   CharacterController* controller = nullptr;
   std::uint64_t serial = 0;
   std::size_t index = 0;  // in BulletScene::colliders_
