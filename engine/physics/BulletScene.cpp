@@ -1386,9 +1386,9 @@ void BulletScene::gatherPairs() {
 
 void BulletScene::deliver(const PairEvent& event) {
   // A handler earlier in this pass may have ended the pair (by disabling a side).
-  if (event.phase != Phase::Exit && !pairStands(event.key, erasedBeforeDelivery_)) return;
+  if (event.phase != Phase::Exit && !pairStands(event.key)) return;
   deliverSide(event, true);
-  if (event.phase != Phase::Exit && !pairStands(event.key, erasedBeforeDelivery_)) return;
+  if (event.phase != Phase::Exit && !pairStands(event.key)) return;
   deliverSide(event, false);
 }
 
@@ -1437,10 +1437,7 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
       Collider* o = otherRef.get();
       if (!o || !target->activeInHierarchy()) return;
       // A handler before this one may have ended the pair; its exit went out already.
-      if (event.phase != Phase::Exit &&
-          (!pairStands(event.key, erasedBeforeDelivery_) || !o->gameObject().activeInHierarchy())) {
-        return;
-      }
+      if (event.phase != Phase::Exit && (!pairStands(event.key) || !o->gameObject().activeInHierarchy())) return;
       if (event.key.trigger) {
         switch (event.phase) {
           case Phase::Enter: c->OnTriggerEnter(*o); break;

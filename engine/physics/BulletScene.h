@@ -257,8 +257,8 @@ class BulletScene {
   void gatherPairs();
   void deliver(const PairEvent& event);
   void deliverSide(const PairEvent& event, bool sideA);
-  bool pairStands(const PairKey& key, long erasedBefore) const {
-    return pairsErased_ == erasedBefore || pairs_.contains(key);
+  bool pairStands(const PairKey& key) const {
+    return pairsErased_ == erasedBeforeDelivery_ || pairs_.contains(key);
   }
   /// The object was placed anew: the next step works out its contacts again.
   void notePlaced(ObjectInfo& info) const { info.poseStep = steps_ + 1; }

@@ -118,10 +118,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) {
     data = &it->second;
   }
   if (!data) return false;
-  if (unresolvedHovers_.contains(pointerId)) {
-    listStale_ = true;
-    data->pointerCurrentRaycast.reset(raycast(data->position));
-  }
+  if (unresolvedHovers_.contains(pointerId)) data->pointerCurrentRaycast.reset(RaycastTop(data->position));
   return static_cast<bool>(data->pointerCurrentRaycast);
 }
 
@@ -164,11 +161,10 @@ void EventSystem::processPointers() {
     }
     data.position = touch.position;
     // A finger already down when this system first saw it was never pressed here: it only hovers.
-    processPointer(data, pressed, released, canceled, true, true);
+    processPointer(data, pressed, released, canceled, true);
     if (!released) next.emplace(touch.fingerId, std::move(data));
   }
   pointers_.swap(next);
-  std::erase_if(unresolvedHovers_, [&](int id) { return id != PointerEventData::kMousePointerId && !pointers_.contains(id); });
 
   const bool mouseHeld = input.GetMouseButton(0) || input.GetMouseButtonUp(0);
   if (input.touchCount() == 0 || mouseHeld) {
@@ -178,20 +174,21 @@ void EventSystem::processPointers() {
     mouse_.delta = mouseKnown_ && !locked ? position - mouse_.position : Vec2(0, 0);
     mouse_.position = position;
     mouseKnown_ = true;
-    processPointer(mouse_, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), false, !locked, !locked);
+    processPointer(mouse_, input.GetMouseButtonDown(0), input.GetMouseButtonUp(0), false, !locked);
   }
 }
 
-void EventSystem::processPointer(PointerEventData& data, bool pressed, bool released, bool canceled, bool allowDrag,
-                                 bool pointsSomewhere) {
+void EventSystem::processPointer(PointerEventData& data, bool pressed, bool released, bool canceled,
+                                 bool pointsAtScreen) {
   // Building the draw list for a hit test is most of the UI's cost in a frame,
   // and a pointer that neither presses, releases nor drags sends nothing: its
-  // hover is resolved only if somebody asks.
-  const bool delivers = pressed || released || (allowDrag && data.pointerDrag && (data.delta.x != 0 || data.delta.y != 0));
+  // hover is resolved only if somebody asks. A locked mouse points nowhere.
+  const bool delivers =
+      pressed || released || (pointsAtScreen && data.pointerDrag && (data.delta.x != 0 || data.delta.y != 0));
   GameObject* hit = nullptr;
-  if (delivers && pointsSomewhere) hit = raycast(data.position);
+  if (delivers && pointsAtScreen) hit = raycast(data.position);
   data.pointerCurrentRaycast.reset(hit);
-  if (!delivers && pointsSomewhere) {
+  if (!delivers && pointsAtScreen) {
     unresolvedHovers_.insert(data.pointerId);
   } else {
     unresolvedHovers_.erase(data.pointerId);
@@ -199,7 +196,7 @@ void EventSystem::processPointer(PointerEventData& data, bool pressed, bool rele
   if (pressed) press(data, hit);
   if (released) {
     release(data, hit, canceled);
-  } else if (allowDrag) {
+  } else if (pointsAtScreen) {
     drag(data);
   }
 }

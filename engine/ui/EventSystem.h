@@ -88,8 +88,7 @@ class EventSystem : public WorldService {
   };
 
   void processPointers();
-  void processPointer(PointerEventData& data, bool pressed, bool released, bool canceled, bool allowDrag,
-                      bool pointsSomewhere);
+  void processPointer(PointerEventData& data, bool pressed, bool released, bool canceled, bool pointsAtScreen);
   void press(PointerEventData& data, GameObject* hit);
   void release(PointerEventData& data, GameObject* hit, bool canceled);
   void drag(PointerEventData& data);
