@@ -6,7 +6,6 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/register/EngineComponents.h"
@@ -74,9 +73,7 @@ RunSpineWorld::RunSpineWorld(const std::string& storeDir, bool engineComponents)
   auto& app = world_->service<engine::Application>();
   app.openStore(storeDir);
   app.loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
-  world_->service<engine::EventStream>().addListener([this](const std::string& name, const auto& fields) {
-    events_.push_back({world_->time().time(), name, fields});
-  });
+  events_.listenTo(*world_);
   world_->setBuildTable(kBuildTable);
   world_->setSceneLoader([this](engine::World&, const std::string& name, std::string&) {
     school_ = SchoolUi{};
@@ -198,19 +195,6 @@ void RunSpineWorld::call(const std::string& component, const std::string& op, co
   ASSERT_NE(target, nullptr) << component;
   std::string error;
   ASSERT_TRUE(registry_.call(*target, op, args, &error)) << component << "." << op << ": " << error;
-}
-
-std::vector<RecordedEvent> RunSpineWorld::eventsOf(const std::string& name, const nlohmann::json& match) const {
-  std::vector<RecordedEvent> out;
-  for (const RecordedEvent& e : events_) {
-    if (e.name != name) continue;
-    bool all = true;
-    for (const auto& [key, value] : match.items()) {
-      if (!e.fields.contains(key) || nlohmann::json(e.fields[key]) != value) all = false;
-    }
-    if (all) out.push_back(e);
-  }
-  return out;
 }
 
 float RunSpineWorld::alphaOf(engine::GameObject* panelObject) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "tests/support/EventRecorder.h"
 
 namespace engine {
 class AudioClip;
@@ -33,11 +34,7 @@ class KRV_AdManager;
 
 namespace test {
 
-struct RecordedEvent {
-  double t;
-  std::string name;
-  nlohmann::ordered_json fields;
-};
+using testsupport::RecordedEvent;
 
 // The school's panels as the day cycle sees them.
 struct SchoolUi {
@@ -92,9 +89,11 @@ class RunSpineWorld {
   /// Calls a bindable operation by component type name on the first such component.
   void call(const std::string& component, const std::string& op, const nlohmann::json& args = nlohmann::json::array());
 
-  const std::vector<RecordedEvent>& events() const { return events_; }
+  const std::vector<RecordedEvent>& events() const { return events_.events(); }
   /// Events of `name` whose fields include all of `match`, in order.
-  std::vector<RecordedEvent> eventsOf(const std::string& name, const nlohmann::json& match = nlohmann::json::object()) const;
+  std::vector<RecordedEvent> eventsOf(const std::string& name, const nlohmann::json& match = nlohmann::json::object()) const {
+    return events_.named(name, match);
+  }
 
   static float alphaOf(engine::GameObject* panel);
 
@@ -103,7 +102,7 @@ class RunSpineWorld {
 
   std::unique_ptr<engine::World> world_;
   engine::ComponentRegistry registry_;
-  std::vector<RecordedEvent> events_;
+  testsupport::EventRecorder events_;
   SchoolUi school_;
   game::KRV_MessagesManager* messages_ = nullptr;
 };

@@ -5,7 +5,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavGeometry.h"
@@ -91,9 +90,7 @@ DoorTestWorld::DoorTestWorld(Options options) : options_(options) {
   world_->log().setEchoToStderr(false);
   world_->random().setSeed(options_.seed);
   world_->service<engine::Application>().openStore("");
-  world_->service<engine::EventStream>().addListener([this](const std::string& name, const auto& fields) {
-    events_.push_back({world_->time().time(), name, fields});
-  });
+  events_.listenTo(*world_);
   auto& audio = world_->service<engine::AudioSystem>();
   for (const char* name : kLibrarySounds) audio.clips().add(silentClip(name, 0.5));
 
@@ -191,30 +188,8 @@ game::KRV_TakeableObject* DoorTestWorld::holdItem(int id, const std::string& nam
   return item;
 }
 
-void DoorTestWorld::step(float seconds) {
-  const int n = static_cast<int>(seconds / kFrame + 0.5f);
-  frames(n);
-}
-
 void DoorTestWorld::frames(int n) {
   for (int i = 0; i < n; ++i) world_->step(kFrame);
-}
-
-bool DoorTestWorld::stepUntil(const std::function<bool()>& done, float maxSeconds) {
-  const int n = static_cast<int>(maxSeconds / kFrame + 0.5f);
-  for (int i = 0; i < n; ++i) {
-    if (done()) return true;
-    world_->step(kFrame);
-  }
-  return done();
-}
-
-std::vector<Event> DoorTestWorld::eventsNamed(const std::string& name) const {
-  std::vector<Event> out;
-  for (const Event& e : events_) {
-    if (e.name == name) out.push_back(e);
-  }
-  return out;
 }
 
 std::vector<std::string> DoorTestWorld::messages() const {

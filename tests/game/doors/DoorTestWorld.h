@@ -14,6 +14,8 @@
 #include "game/world/DoorStalkerLink.h"
 #include "game/world/KRV_TouchableElement.h"
 #include "game/world/PersianaLink.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/FixedFrames.h"
 
 namespace engine {
 class ComponentRegistry;
@@ -31,11 +33,7 @@ namespace doortest {
 
 using engine::Vec3;
 
-struct Event {
-  double t;
-  std::string name;
-  nlohmann::ordered_json fields;
-};
+using Event = testsupport::RecordedEvent;
 
 // A Grell stand-in for the doors: it records the noises and the hand-closed
 // doors it is told about, and says whether it is after the player.
@@ -90,7 +88,7 @@ class FakeShutter : public game::KRV_TouchableElement, public game::PersianaLink
 // clear before and after.
 class DoorTestWorld {
  public:
-  static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr float kFrame = testsupport::kFixedFrame;
 
   struct Options {
     int difficulty = 1;
@@ -118,13 +116,15 @@ class DoorTestWorld {
   /// A takeable item with `id`, put straight into the player's hand.
   game::KRV_TakeableObject* holdItem(int id, const std::string& name = "Key");
 
-  void step(float seconds);
+  void step(float seconds) { testsupport::stepFor(*world_, seconds); }
   void frames(int n = 1);
-  bool stepUntil(const std::function<bool()>& done, float maxSeconds);
+  bool stepUntil(const std::function<bool()>& done, float maxSeconds) {
+    return testsupport::stepUntil(*world_, done, maxSeconds);
+  }
   double now() const { return world_->time().time(); }
 
-  const std::vector<Event>& events() const { return events_; }
-  std::vector<Event> eventsNamed(const std::string& name) const;
+  const std::vector<Event>& events() const { return events_.events(); }
+  std::vector<Event> eventsNamed(const std::string& name) const { return events_.named(name); }
   std::vector<std::string> messages() const;
   std::vector<std::string> sounds() const;
   /// Door state changes of one object, as "FROM>TO by".
@@ -138,7 +138,7 @@ class DoorTestWorld {
   std::unique_ptr<engine::ComponentRegistry> registry_;
   std::unique_ptr<engine::SceneLibrary> library_;
   std::unique_ptr<engine::World> world_;
-  std::vector<Event> events_;
+  testsupport::EventRecorder events_;
   game::KRV_MyController* player_ = nullptr;
   FakeGrell* grell_ = nullptr;
   int spawned_ = 0;

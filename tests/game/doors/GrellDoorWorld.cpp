@@ -6,7 +6,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavGeometry.h"
@@ -72,9 +71,7 @@ GrellDoorWorld::GrellDoorWorld(Options options) : options_(std::move(options)) {
   world_->log().setEchoToStderr(false);
   world_->random().setSeed(options_.seed);
   world_->service<engine::Application>().openStore("");
-  world_->service<engine::EventStream>().addListener([this](const std::string& name, const auto& fields) {
-    events_.push_back({world_->time().time(), name, fields});
-  });
+  events_.listenTo(*world_);
   auto& audio = world_->service<engine::AudioSystem>();
   for (const char* name : kSounds) audio.clips().add(silentClip(name, 0.5));
 
@@ -197,28 +194,6 @@ void GrellDoorWorld::patrolTo(engine::Transform& goal) {
 
 engine::Vec3 GrellDoorWorld::grellFeet() const {
   return grell_->feetPosition ? grell_->feetPosition->position() : grell_->transform().position();
-}
-
-void GrellDoorWorld::step(float seconds) {
-  const int n = static_cast<int>(seconds / kFrame + 0.5f);
-  for (int i = 0; i < n; ++i) world_->step(kFrame);
-}
-
-bool GrellDoorWorld::stepUntil(const std::function<bool()>& done, float maxSeconds) {
-  const int n = static_cast<int>(maxSeconds / kFrame + 0.5f);
-  for (int i = 0; i < n; ++i) {
-    if (done()) return true;
-    world_->step(kFrame);
-  }
-  return done();
-}
-
-std::vector<GrellEvent> GrellDoorWorld::eventsNamed(const std::string& name) const {
-  std::vector<GrellEvent> out;
-  for (const GrellEvent& e : events_) {
-    if (e.name == name) out.push_back(e);
-  }
-  return out;
 }
 
 std::vector<std::string> GrellDoorWorld::grellStates() const {

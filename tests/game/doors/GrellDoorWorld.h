@@ -10,6 +10,8 @@
 
 #include "engine/core/MathTypes.h"
 #include "engine/core/World.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/FixedFrames.h"
 
 namespace engine {
 class ComponentRegistry;
@@ -26,11 +28,7 @@ class KRV_ZombieBehaviour;
 
 namespace doortest {
 
-struct GrellEvent {
-  double t;
-  std::string name;
-  nlohmann::ordered_json fields;
-};
+using GrellEvent = testsupport::RecordedEvent;
 
 // A headless floor for the Grell at doors: walls and door prefabs laid out by
 // the test before the navmesh is built, the Grell from its own prefab (with the
@@ -39,7 +37,7 @@ struct GrellEvent {
 // clip events act.
 class GrellDoorWorld {
  public:
-  static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr float kFrame = testsupport::kFixedFrame;
 
   struct Options {
     int difficulty = 1;
@@ -75,12 +73,14 @@ class GrellDoorWorld {
   void patrolTo(engine::Transform& goal);
   engine::Vec3 grellFeet() const;
 
-  void step(float seconds);
-  bool stepUntil(const std::function<bool()>& done, float maxSeconds);
+  void step(float seconds) { testsupport::stepFor(*world_, seconds); }
+  bool stepUntil(const std::function<bool()>& done, float maxSeconds) {
+    return testsupport::stepUntil(*world_, done, maxSeconds);
+  }
   double now() const { return world_->time().time(); }
 
-  const std::vector<GrellEvent>& events() const { return events_; }
-  std::vector<GrellEvent> eventsNamed(const std::string& name) const;
+  const std::vector<GrellEvent>& events() const { return events_.events(); }
+  std::vector<GrellEvent> eventsNamed(const std::string& name) const { return events_.named(name); }
   /// The Grell's state changes, as "FROM>TO".
   std::vector<std::string> grellStates() const;
   void clearEvents() { events_.clear(); }
@@ -94,7 +94,7 @@ class GrellDoorWorld {
   std::unique_ptr<engine::ComponentRegistry> registry_;
   std::unique_ptr<engine::SceneLibrary> library_;
   std::unique_ptr<engine::World> world_;
-  std::vector<GrellEvent> events_;
+  testsupport::EventRecorder events_;
   game::KRV_ZombieBehaviour* grell_ = nullptr;
   game::KRV_MyController* player_ = nullptr;
   int spawned_ = 0;

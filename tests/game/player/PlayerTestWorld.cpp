@@ -4,7 +4,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
@@ -82,10 +81,7 @@ PlayerTestWorld::PlayerTestWorld(const std::string& sceneName) : sceneName_(scen
   resetStatics();
   world_ = std::make_unique<engine::World>();
   world_->log().setEchoToStderr(false);
-  world_->service<engine::EventStream>().addListener(
-      [this](const std::string& name, const engine::EventStream::Fields& fields) {
-        events_.push_back({world_->time().time(), name, fields});
-      });
+  events_.listenTo(*world_);
   input().setScreenSize(1280, 720);
   auto& clips = world_->service<engine::AudioSystem>().clips();
   for (const char* name : {"footstep1", "footstep2", "footstep3", "footstep4"}) clips.add(silentClip(name));
@@ -335,19 +331,6 @@ void PlayerTestWorld::teleport(const Vec3& p) {
 }
 
 // ---- Events --------------------------------------------------------------------------
-
-std::vector<RecordedEvent> PlayerTestWorld::eventsOf(const std::string& name, const nlohmann::json& match) const {
-  std::vector<RecordedEvent> out;
-  for (const RecordedEvent& e : events_) {
-    if (e.name != name) continue;
-    bool fits = true;
-    for (auto it = match.begin(); it != match.end(); ++it) {
-      if (!e.fields.contains(it.key()) || nlohmann::json(e.fields[it.key()]) != it.value()) fits = false;
-    }
-    if (fits) out.push_back(e);
-  }
-  return out;
-}
 
 std::vector<std::string> PlayerTestWorld::soundsPlayed() const {
   std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include "game/player/DoorLink.h"
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_TouchableElement.h"
+#include "tests/support/EventRecorder.h"
 
 namespace engine {
 class Animation;
@@ -40,11 +41,7 @@ namespace playertest {
 using engine::GameObject;
 using engine::Vec3;
 
-struct RecordedEvent {
-  double t;
-  std::string name;
-  nlohmann::ordered_json fields;
-};
+using testsupport::RecordedEvent;
 
 // A Grell stand-in: its state and sight are set by the test, and every call
 // the player side makes is recorded.
@@ -157,8 +154,10 @@ class PlayerTestWorld {
   void teleport(const Vec3& p);
 
   // Events.
-  const std::vector<RecordedEvent>& events() const { return events_; }
-  std::vector<RecordedEvent> eventsOf(const std::string& name, const nlohmann::json& match = nlohmann::json::object()) const;
+  const std::vector<RecordedEvent>& events() const { return events_.events(); }
+  std::vector<RecordedEvent> eventsOf(const std::string& name, const nlohmann::json& match = nlohmann::json::object()) const {
+    return events_.named(name, match);
+  }
   std::vector<std::string> soundsPlayed() const;
   void clearEvents() { events_.clear(); }
 
@@ -188,7 +187,7 @@ class PlayerTestWorld {
 
   std::unique_ptr<engine::World> world_;
   std::string sceneName_;
-  std::vector<RecordedEvent> events_;
+  testsupport::EventRecorder events_;
   GameObject* canvas_ = nullptr;
 };
 

@@ -6,7 +6,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavGeometry.h"
 #include "engine/physics/BoxCollider.h"
@@ -94,9 +93,7 @@ GrellTestWorld::GrellTestWorld(Options options) : options_(options) {
   world_ = std::make_unique<engine::World>();
   world_->log().setEchoToStderr(false);
   world_->service<engine::Application>().openStore("");
-  world_->service<engine::EventStream>().addListener([this](const std::string& name, const auto& fields) {
-    events_.push_back({world_->time().time(), name, fields});
-  });
+  events_.listenTo(*world_);
   auto& audio = world_->service<engine::AudioSystem>();
   for (const char* name : kSounds) audio.clips().add(silentClip(name, 1.0));
 
@@ -248,20 +245,6 @@ void GrellTestWorld::buildRunFlow() {
   ui_->txt = dayText;
 }
 
-void GrellTestWorld::step(float seconds) {
-  const int frames = static_cast<int>(seconds / kFrame + 0.5f);
-  for (int i = 0; i < frames; ++i) world_->step(kFrame);
-}
-
-bool GrellTestWorld::stepUntil(const std::function<bool()>& done, float maxSeconds) {
-  const int frames = static_cast<int>(maxSeconds / kFrame + 0.5f);
-  for (int i = 0; i < frames; ++i) {
-    if (done()) return true;
-    world_->step(kFrame);
-  }
-  return done();
-}
-
 void GrellTestWorld::placeGrell(const engine::Vec3& feet, float yawDegrees) {
   const engine::Vec3 offset = grell_->feetPosition ? -grell_->feetPosition->localPosition() : engine::Vec3(0);
   grell_->Teleport(feet + offset);
@@ -295,13 +278,5 @@ game::KRV_FastHide* GrellTestWorld::addQuickHide(const engine::Vec3& spot) {
 }
 
 void GrellTestWorld::sync() { world_->service<engine::PhysicsWorld>().SyncTransforms(); }
-
-std::vector<GrellEvent> GrellTestWorld::eventsNamed(const std::string& name) const {
-  std::vector<GrellEvent> out;
-  for (const auto& e : events_) {
-    if (e.name == name) out.push_back(e);
-  }
-  return out;
-}
 
 }  // namespace test

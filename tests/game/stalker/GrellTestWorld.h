@@ -9,6 +9,8 @@
 
 #include "engine/core/MathTypes.h"
 #include "engine/core/World.h"
+#include "tests/support/EventRecorder.h"
+#include "tests/support/FixedFrames.h"
 
 namespace engine {
 class GameObject;
@@ -24,11 +26,7 @@ class KRV_ZombieBehaviour;
 
 namespace test {
 
-struct GrellEvent {
-  double t;
-  std::string name;
-  nlohmann::ordered_json fields;
-};
+using GrellEvent = testsupport::RecordedEvent;
 
 // A headless school in miniature for the Grell: a 40 × 40 m floor with the
 // walkable mesh built from it, an island floor that no path reaches, the
@@ -39,7 +37,7 @@ struct GrellEvent {
 // checked clear before and after.
 class GrellTestWorld {
  public:
-  static constexpr float kFrame = 1.0f / 60.0f;
+  static constexpr float kFrame = testsupport::kFixedFrame;
   /// The island floor: walkable, but joined to nothing. [Units: m]
   static constexpr float kIslandX = 30.0f;
 
@@ -64,9 +62,11 @@ class GrellTestWorld {
   /// The centres of the common zones, where a reset puts the Grell (raised by 0.5 m).
   const std::vector<engine::Vec3>& comunCentres() const { return comunCentres_; }
 
-  void step(float seconds);
+  void step(float seconds) { testsupport::stepFor(*world_, seconds); }
   /// Steps until `done` holds (true) or `maxSeconds` pass (false).
-  bool stepUntil(const std::function<bool()>& done, float maxSeconds);
+  bool stepUntil(const std::function<bool()>& done, float maxSeconds) {
+    return testsupport::stepUntil(*world_, done, maxSeconds);
+  }
 
   /// Puts the Grell's feet at `feet`, facing `yawDegrees`, with no path.
   void placeGrell(const engine::Vec3& feet, float yawDegrees = 0);
@@ -79,8 +79,8 @@ class GrellTestWorld {
   /// Physics queries see the poses just set.
   void sync();
 
-  const std::vector<GrellEvent>& events() const { return events_; }
-  std::vector<GrellEvent> eventsNamed(const std::string& name) const;
+  const std::vector<GrellEvent>& events() const { return events_.events(); }
+  std::vector<GrellEvent> eventsNamed(const std::string& name) const { return events_.named(name); }
   /// Seconds of game time now.
   double now() const { return world_->time().time(); }
 
@@ -93,7 +93,7 @@ class GrellTestWorld {
 
   Options options_;
   std::unique_ptr<engine::World> world_;
-  std::vector<GrellEvent> events_;
+  testsupport::EventRecorder events_;
   game::KRV_ZombieBehaviour* grell_ = nullptr;
   game::KRV_MyController* player_ = nullptr;
   game::KRV_GameUIController* ui_ = nullptr;
