@@ -145,15 +145,7 @@ void KRV_GameUIController::ShowNewDayPanel() {
   KRV_ProgressManager* progress = KRV_ProgressManager::instance;
   if (currentDay() >= KRV_ProgressManager::kLastDay) {
     if (Watchad) {
-      loseRun();
-      if (blackScreen) {
-        blackScreen->SetActive(true);
-        if (engine::Image* image = imageOf(*blackScreen)) {
-          engine::Tweens::Fade(*image, 1.0f, kBlackScreenFadeIn).OnComplete([this] { ContinueToGameOver(); });
-          return;
-        }
-      }
-      Invoke("ContinueToGameOver", kBlackScreenFadeIn, [this] { ContinueToGameOver(); });
+      fadeToGameOver();
     } else if (Watchadpanel) {
       showBlockingPanel(*Watchadpanel, kPanelFadeIn);
     }
@@ -203,6 +195,10 @@ void KRV_GameUIController::loseRun() {
 
 void KRV_GameUIController::GameOver() {
   if (Watchadpanel) Watchadpanel->SetActive(false);
+  fadeToGameOver();
+}
+
+void KRV_GameUIController::fadeToGameOver() {
   loseRun();
   if (blackScreen) {
     blackScreen->SetActive(true);

@@ -170,6 +170,8 @@ class KRV_GameUIController : public engine::Component {
   void showBlockingPanel(engine::GameObject& panel, float fadeSeconds);
   /// The stored "gameover" counter grows and the run is reported lost.
   void loseRun();
+  /// Loses the run and fades the black screen in, then goes on to the game-over panel.
+  void fadeToGameOver();
 
   // Calls into the player and the stalker. Those components are reached
   // through their instances; where one is absent the call is skipped.

@@ -25,6 +25,7 @@
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_TakeableObject.h"
 #include "game/world/KRV_TouchableElement.h"
+#include "game/core/SetShown.h"
 
 namespace game {
 
@@ -37,10 +38,6 @@ constexpr float kHintFadeIn = 3.0f;
 
 void playSound(const char* name) {
   if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
-}
-
-void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
 }
 
 bool shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }

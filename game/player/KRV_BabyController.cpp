@@ -12,14 +12,11 @@
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 #include "game/player/StalkerLink.h"
+#include "game/core/SetShown.h"
 
 namespace game {
 
 namespace {
-
-void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 void dropHere(const engine::Ref<engine::GameObject>& object, const engine::Vec3& at) {
   if (!object) return;
@@ -68,14 +65,7 @@ void KRV_BabyController::BlockPlayer() {
   if (movement) movement->setEnabled(false);
   hasTouchableInFront = false;
   blocked = true;
-  if (KRV_GameUIController* ui = hud()) {
-    setShown(ui->interactionEnabledSprite, false);
-    setShown(ui->releaseButton, false);
-    setShown(ui->standupButton, false);
-    setShown(ui->actionButton, false);
-    setShown(ui->fastHiddingUI, false);
-    setShown(ui->joystickUI, false);
-  }
+  hideActionControls();
   if (movement && movement->joystick) movement->joystick->Reset();
 }
 

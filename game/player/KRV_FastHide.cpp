@@ -16,14 +16,11 @@
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_TakeableObject.h"
+#include "game/core/SetShown.h"
 
 namespace game {
 
 namespace {
-
-void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 void showWithMarker(const engine::Ref<engine::GameObject>& button, bool marker) {
   if (!button) return;

@@ -29,6 +29,7 @@
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_TakeableObject.h"
+#include "game/core/SetShown.h"
 
 namespace game {
 
@@ -47,10 +48,6 @@ constexpr float kHeldScale = 0.15f;
 
 void playSound(const std::string& name) {
   if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
-}
-
-void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
 }
 
 // The doll button's first child marks it usable.
@@ -88,6 +85,17 @@ void KRV_MyController::Start() {
 }
 
 KRV_GameUIController* KRV_MyController::hud() { return KRV_GameUIController::instance; }
+
+void KRV_MyController::hideActionControls() {
+  KRV_GameUIController* ui = hud();
+  if (!ui) return;
+  setShown(ui->interactionEnabledSprite, false);
+  setShown(ui->releaseButton, false);
+  setShown(ui->standupButton, false);
+  setShown(ui->actionButton, false);
+  setShown(ui->fastHiddingUI, false);
+  setShown(ui->joystickUI, false);
+}
 
 engine::Transform* KRV_MyController::mainCamera() const {
   engine::Camera* camera = engine::Camera::main(world());

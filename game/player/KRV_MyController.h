@@ -139,6 +139,8 @@ class KRV_MyController : public engine::Component {
  protected:
   /// The HUD of this scene, or null.
   KRV_GameUIController* hud();
+  /// Hides the interaction marker, the release, stand-up, action and quick-hide buttons and the stick.
+  void hideActionControls();
   /// The main camera's transform, or null.
   engine::Transform* mainCamera() const;
   /// Where the Grell measures the player from.

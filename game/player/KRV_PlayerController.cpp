@@ -31,6 +31,7 @@
 #include "game/player/PushableLink.h"
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_TouchableElement.h"
+#include "game/core/SetShown.h"
 
 namespace game {
 
@@ -43,10 +44,6 @@ const char* const kSchoolScene = "KRV_School Scene";
 constexpr float kStartMessageDelay = 2.0f;  // [Units: s]
 constexpr float kPushableShove = 1.0f;      // impulse per kg along the body's facing [Units: m/s]
 constexpr float kLooseBodyShove = 5.0f;
-
-void setShown(const engine::Ref<engine::GameObject>& object, bool shown) {
-  if (object) object->SetActive(shown);
-}
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with) {
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
@@ -247,14 +244,7 @@ void KRV_PlayerController::StopControlling() {
   hasTouchableInFront = false;
   blocked = true;
   if (actionNameTxt) actionNameTxt->text.clear();
-  if (KRV_GameUIController* ui = hud()) {
-    setShown(ui->interactionEnabledSprite, false);
-    setShown(ui->releaseButton, false);
-    setShown(ui->standupButton, false);
-    setShown(ui->actionButton, false);
-    setShown(ui->fastHiddingUI, false);
-    setShown(ui->joystickUI, false);
-  }
+  hideActionControls();
   if (KRV_Joystick* stick = stickOf(*this)) stick->Reset();
   engine::EventStream::Emit(world(), "player", {{"action", "blocked"}});
 }
