@@ -1,5 +1,7 @@
 #include "engine/core/EventStream.h"
 
+#include <cmath>
+
 #include "engine/core/World.h"
 
 namespace engine {
@@ -7,6 +9,12 @@ namespace engine {
 void EventStream::emit(const std::string& name, Fields fields) {
   auto listeners = listeners_;
   for (auto& l : listeners) l.fn(name, fields);
+}
+
+double EventStream::Rounded(float value) { return std::round(static_cast<double>(value) * 1000.0) / 1000.0; }
+
+EventStream::Fields EventStream::Position(const Vec3& position) {
+  return Fields::array({Rounded(position.x), Rounded(position.y), Rounded(position.z)});
 }
 
 int EventStream::addListener(Listener listener) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/MathTypes.h"
 #include "engine/core/WorldService.h"
 
 namespace engine {
@@ -29,6 +30,12 @@ class EventStream : public WorldService {
 
   /// Emits `name` on the world's event stream if anyone listens; cheap otherwise.
   static void Emit(World& world, const std::string& name, Fields fields = Fields::object());
+
+  /// A length or amount for an event field, to a thousandth: millimetres are
+  /// plenty for a log, and short numbers match on every machine.
+  static double Rounded(float value);
+  /// A position for an event field: [x, y, z], each rounded as above.
+  static Fields Position(const Vec3& position);
 
  private:
   struct Entry {

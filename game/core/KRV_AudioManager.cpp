@@ -1,7 +1,5 @@
 #include "game/core/KRV_AudioManager.h"
 
-#include <cmath>
-
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -11,11 +9,6 @@
 namespace game {
 
 KRV_AudioManager* KRV_AudioManager::instance = nullptr;
-
-namespace {
-// Millimetres are plenty for the log, and short numbers keep it readable.
-double logCoordinate(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
-}  // namespace
 
 void KRV_AudioManager::Awake() {
   world().DontDestroyOnLoad(&gameObject());
@@ -60,7 +53,7 @@ void KRV_AudioManager::PlaySoundAtPoint(const std::string& soundName, const engi
   std::shared_ptr<const engine::AudioClip> clip = clipOf(*entry);
   if (!clip) return;
   world().service<engine::AudioSystem>().PlayClipAtPoint(std::move(clip), pos, entry->volume);
-  engine::EventStream::Emit(world(), "sound", {{"name", soundName}, {"pos", {logCoordinate(pos.x), logCoordinate(pos.y), logCoordinate(pos.z)}}});
+  engine::EventStream::Emit(world(), "sound", {{"name", soundName}, {"pos", engine::EventStream::Position(pos)}});
 }
 
 std::shared_ptr<const engine::AudioClip> KRV_AudioManager::GetClip(const std::string& name) const {

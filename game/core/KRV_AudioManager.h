@@ -29,6 +29,10 @@ class KRV_AudioManager : public engine::Component {
 
   /// Nothing plays (and nothing is reported) for a name the table does not hold.
   void PlaySound(const std::string& soundName);
+  /// Plays a named sound through the scene's manager, when there is one.
+  static void Play(const std::string& soundName) {
+    if (instance) instance->PlaySound(soundName);
+  }
   void PlaySound(std::shared_ptr<const engine::AudioClip> clip, float vol);
   /// A one-shot on a temporary positional source that goes when the clip ends.
   void PlaySoundAtPoint(const std::string& soundName, const engine::Vec3& pos);

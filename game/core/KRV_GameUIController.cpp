@@ -52,10 +52,6 @@ constexpr float kBloodFadeIn = 0.3f;
 
 engine::Image* imageOf(engine::GameObject& object) { return object.GetComponent<engine::Image>(); }
 
-void playSound(const char* name) {
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
-}
-
 }  // namespace
 
 void KRV_GameUIController::Awake() { instance = this; }
@@ -109,7 +105,7 @@ void KRV_GameUIController::ShowDayText() {
     txt->text = text;
     engine::Tweens::Fade(*txt, 1.0f, kDayTextFadeIn);
   }
-  playSound("day");
+  KRV_AudioManager::Play("day");
   if (newDayPanel) {
     if (engine::Image* image = imageOf(*newDayPanel)) {
       engine::Tweens::Fade(*image, 0.0f, kDayPanelFadeOut).SetDelay(kDayPanelFadeOutDelay);
@@ -307,7 +303,7 @@ void KRV_GameUIController::stageGameOver() {
     return;
   }
   world().log().info("Game over: no look controller in this scene, its staging is skipped");
-  playSound("ritual_animation");
+  KRV_AudioManager::Play("ritual_animation");
   Invoke("ShowGameOver", kGameOverStagingToPanel, [this] { ShowGameOver(); });
 }
 

@@ -13,6 +13,7 @@
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_MessagesManager.h"
+#include "game/core/SetShown.h"
 #include "game/player/DoorLink.h"
 #include "game/player/GunLink.h"
 #include "game/player/KRV_FastHide.h"
@@ -25,7 +26,6 @@
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_TakeableObject.h"
 #include "game/world/KRV_TouchableElement.h"
-#include "game/core/SetShown.h"
 
 namespace game {
 
@@ -35,10 +35,6 @@ namespace {
 constexpr float kReleaseNoise = 10.0f;
 /// The hint panel fades in over this. [Units: s]
 constexpr float kHintFadeIn = 3.0f;
-
-void playSound(const char* name) {
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
-}
 
 bool shown(const engine::Ref<engine::GameObject>& object) { return object && object->activeSelf(); }
 
@@ -99,7 +95,7 @@ void KRV_GameUIController::OnClickStandUp() {
   if (playerBlocked()) return;
   KRV_MyController* player = KRV_PlayersManager::CurrentChild();
   if (!player->standup && !player->CanStandup()) return;
-  playSound("hide");
+  KRV_AudioManager::Play("hide");
   player->standup = !player->standup;
   UpdateStandupSprite();
   player->UpdateStandUp();
@@ -129,7 +125,7 @@ void KRV_GameUIController::OnClickFastHidding() {
     if (spot) spot->OnHide();
     setShown(joystickUI, false);
   }
-  playSound("hide");
+  KRV_AudioManager::Play("hide");
 }
 
 void KRV_GameUIController::OnClickUseDoll() {
@@ -153,7 +149,7 @@ void KRV_GameUIController::ShootGun() {
 }
 
 void KRV_GameUIController::OnClickMenu() {
-  playSound("button");
+  KRV_AudioManager::Play("button");
   KRV_Joystick* stick = j.get();
   if (!stick) {
     const KRV_MyController* player = KRV_PlayersManager::CurrentChild();
@@ -176,12 +172,12 @@ void KRV_GameUIController::setYsoldeMoving(bool moving) {
 }
 
 void KRV_GameUIController::Watchadtohint() {
-  playSound("button");
+  KRV_AudioManager::Play("button");
   HintOn();
 }
 
 void KRV_GameUIController::hintoff() {
-  playSound("button");
+  KRV_AudioManager::Play("button");
   setShown(HintObject, false);
   setYsoldeMoving(true);
 }

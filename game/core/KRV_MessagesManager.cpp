@@ -6,18 +6,11 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
 #include "engine/ui/Text.h"
+#include "game/core/ReplaceAll.h"
 
 namespace game {
 
 KRV_MessagesManager* KRV_MessagesManager::instance = nullptr;
-
-namespace {
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
-}
-}  // namespace
 
 void KRV_MessagesManager::Awake() { instance = this; }
 

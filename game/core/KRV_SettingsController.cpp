@@ -13,7 +13,7 @@ KRV_SettingsController* KRV_SettingsController::instance = nullptr;
 
 namespace {
 void playButton() {
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound("button");
+  KRV_AudioManager::Play("button");
 }
 }  // namespace
 

@@ -7,12 +7,12 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/core/KRV_GameUIController.h"
+#include "game/core/SetShown.h"
 #include "game/player/KRV_CameraMoveAnimation.h"
 #include "game/player/KRV_Joystick.h"
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 #include "game/player/StalkerLink.h"
-#include "game/core/SetShown.h"
 
 namespace game {
 

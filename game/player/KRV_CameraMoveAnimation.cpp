@@ -20,10 +20,6 @@ const char* const kDie = "KRV_die";
 const char* const kDieCrawl = "KRV_die_crawl";
 const char* const kDieHole = "KRV_dieHole";
 
-void playSound(const char* name) {
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
-}
-
 }  // namespace
 
 void KRV_CameraMoveAnimation::Awake() {
@@ -87,13 +83,13 @@ void KRV_CameraMoveAnimation::PlayFallHoleAnimation() {
   if (anim) anim->Play(kDieHole);
 }
 
-void KRV_CameraMoveAnimation::PlayFallBody1() { playSound("fallbody1"); }
-void KRV_CameraMoveAnimation::PlayFallBody2() { playSound("fallbody2"); }
-void KRV_CameraMoveAnimation::PlayFallBody3() { playSound("fallbody3"); }
+void KRV_CameraMoveAnimation::PlayFallBody1() { KRV_AudioManager::Play("fallbody1"); }
+void KRV_CameraMoveAnimation::PlayFallBody2() { KRV_AudioManager::Play("fallbody2"); }
+void KRV_CameraMoveAnimation::PlayFallBody3() { KRV_AudioManager::Play("fallbody3"); }
 
 void KRV_CameraMoveAnimation::OnFinishFall() {
   if (KRV_GameUIController::instance) KRV_GameUIController::instance->SetBloodInCamera(true);
-  playSound("fallbody2");
+  KRV_AudioManager::Play("fallbody2");
   Invoke("ShowNewDayPanel", kNewDayAfterFall, [] {
     if (KRV_GameUIController::instance) KRV_GameUIController::instance->ShowNewDayPanel();
   });

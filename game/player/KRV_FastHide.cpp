@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Selectable.h"
 #include "game/core/KRV_GameUIController.h"
+#include "game/core/SetShown.h"
 #include "game/player/KRV_CameraMoveAnimation.h"
 #include "game/player/KRV_Joystick.h"
 #include "game/player/KRV_MyController.h"
@@ -16,20 +17,8 @@
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_TakeableObject.h"
-#include "game/core/SetShown.h"
 
 namespace game {
-
-namespace {
-
-void showWithMarker(const engine::Ref<engine::GameObject>& button, bool marker) {
-  if (!button) return;
-  button->SetActive(true);
-  engine::Transform& t = button->transform();
-  if (t.childCount() > 0) t.child(0)->gameObject().SetActive(marker);
-}
-
-}  // namespace
 
 void KRV_FastHide::OnTriggerStay(engine::Collider& other) {
   if (!other.gameObject().compareTag("Player")) return;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
 #include "game/core/KRV_GameUIController.h"
+#include "game/core/SetShown.h"
 #include "game/player/DoorLink.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
@@ -16,13 +17,6 @@
 namespace game {
 
 namespace {
-
-void showWithMarker(const engine::Ref<engine::GameObject>& button, bool marker) {
-  if (!button) return;
-  button->SetActive(true);
-  engine::Transform& t = button->transform();
-  if (t.childCount() > 0) t.child(0)->gameObject().SetActive(marker);
-}
 
 // The doll bomb or the gun, when carried, show their button; `marker` says whether it is usable from here.
 void showCarriedButtons(const KRV_MyController& player, KRV_GameUIController& ui, bool marker) {

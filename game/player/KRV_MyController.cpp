@@ -19,6 +19,7 @@
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_MessagesManager.h"
 #include "game/core/KRV_VariablesGlobales.h"
+#include "game/core/SetShown.h"
 #include "game/player/DoorLink.h"
 #include "game/player/ElevatorCageLink.h"
 #include "game/player/KRV_CameraMoveAnimation.h"
@@ -29,7 +30,6 @@
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_TakeableObject.h"
-#include "game/core/SetShown.h"
 
 namespace game {
 
@@ -45,10 +45,6 @@ constexpr float kTensionFadeOut = 1.0f;      // [Units: s]
 constexpr float kStartMessageDelay = 2.0f;   // [Units: s]
 const engine::Vec3 kDollHeldEuler(-74, -140, 45);
 constexpr float kHeldScale = 0.15f;
-
-void playSound(const std::string& name) {
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound(name);
-}
 
 // The doll button's first child marks it usable.
 void showDollButton(KRV_GameUIController* hud, bool usable) {
@@ -169,7 +165,7 @@ void KRV_MyController::TakeItem(KRV_TakeableObject* obj) {
     }
   }
   if (auto* cage = world().FindObjectOfType<ElevatorCageLink>()) cage->RemoveItem(obj->col.get());
-  playSound("grab");
+  KRV_AudioManager::Play("grab");
 }
 
 void KRV_MyController::OnObjectUsed() {
@@ -210,9 +206,9 @@ void KRV_MyController::updateTension() {
     if (canPlayTensionSound) {
       canPlayTensionSound = false;
       if (d > kScreamNear && d < kScreamFar) {
-        if (grell->IsInFOV() && !intro) playSound("grell_scream");
+        if (grell->IsInFOV() && !intro) KRV_AudioManager::Play("grell_scream");
       } else if (!intro) {
-        playSound("tension_" + std::to_string(world().random().range(1, 3)));
+        KRV_AudioManager::Play("tension_" + std::to_string(world().random().range(1, 3)));
       }
     }
     // Every sighting restarts the wait before the next sting.
@@ -302,7 +298,7 @@ void KRV_MyController::StartMessage() {
 
 void KRV_MyController::FallHole() {
   engine::EventStream::Emit(world(), "player", {{"action", "fell"}});
-  playSound("tension_" + std::to_string(world().random().range(1, 3)));
+  KRV_AudioManager::Play("tension_" + std::to_string(world().random().range(1, 3)));
   if (KRV_SimpleSmoothMouseLook::instance) KRV_SimpleSmoothMouseLook::instance->OnFallInHole();
   if (hasObjectOnHand && objectOnHand) {
     objectOnHand->Release();

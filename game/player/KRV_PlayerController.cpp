@@ -20,6 +20,8 @@
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_VariablesGlobales.h"
+#include "game/core/ReplaceAll.h"
+#include "game/core/SetShown.h"
 #include "game/player/DoorLink.h"
 #include "game/player/KRV_CameraMoveAnimation.h"
 #include "game/player/KRV_FastHide.h"
@@ -31,7 +33,6 @@
 #include "game/player/PushableLink.h"
 #include "game/player/StalkerLink.h"
 #include "game/world/KRV_TouchableElement.h"
-#include "game/core/SetShown.h"
 
 namespace game {
 
@@ -44,12 +45,6 @@ const char* const kSchoolScene = "KRV_School Scene";
 constexpr float kStartMessageDelay = 2.0f;  // [Units: s]
 constexpr float kPushableShove = 1.0f;      // impulse per kg along the body's facing [Units: m/s]
 constexpr float kLooseBodyShove = 5.0f;
-
-void replaceAll(std::string& text, const std::string& what, const std::string& with) {
-  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
-    text.replace(at, what.size(), with);
-  }
-}
 
 bool offerTag(const engine::GameObject& object) {
   return object.compareTag("Touchable") || object.compareTag("Takeable") || object.compareTag("Epic");
@@ -135,7 +130,7 @@ void KRV_PlayerController::castInteractionRay() {
     lastTime += world().time().deltaTime();
     if (lastTime > kEpicSeconds) {
       lastTime = 0;
-      if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound("elevator_button");
+      KRV_AudioManager::Play("elevator_button");
     }
   } else {
     lastTime = 0;

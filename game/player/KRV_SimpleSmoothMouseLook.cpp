@@ -214,7 +214,7 @@ void KRV_SimpleSmoothMouseLook::StartGameOverAnimation() {
   if (tourchlight) tourchlight->SetActive(false);
   if (gameoverlight) gameoverlight->SetActive(true);
   if (fireparticle) fireparticle->SetActive(true);
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound("ritual_animation");
+  KRV_AudioManager::Play("ritual_animation");
   scheduleGameOverPanel();
   if (StalkerLink::instance) StalkerLink::instance->SetPrayingInRitual();
 }

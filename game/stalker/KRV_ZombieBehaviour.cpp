@@ -26,13 +26,13 @@
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/player/StalkerLink.h"
-#include "game/world/DoorStalkerLink.h"
 #include "game/stalker/GrellDoorLink.h"
 #include "game/stalker/GrellRitualLink.h"
 #include "game/stalker/GrellStalkerLink.h"
 #include "game/stalker/KRV_PushBehaviour.h"
-#include "game/world/KRV_TouchableElement.h"
+#include "game/world/DoorStalkerLink.h"
 #include "game/world/KRV_PositionsController.h"
+#include "game/world/KRV_TouchableElement.h"
 
 namespace game {
 
@@ -618,8 +618,7 @@ void KRV_ZombieBehaviour::SetPlayingClip(const std::string& clip) {
   audioSource->setClip(c);
   audioSource->Play();
   const engine::Vec3 p = transform().position();
-  auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
-  engine::EventStream::Emit(world(), "sound", {{"name", clip}, {"pos", {round3(p.x), round3(p.y), round3(p.z)}}});
+  engine::EventStream::Emit(world(), "sound", {{"name", clip}, {"pos", engine::EventStream::Position(p)}});
 }
 
 void KRV_ZombieBehaviour::StopPlayingClip() { stopVoice(); }
@@ -629,8 +628,7 @@ void KRV_ZombieBehaviour::PlaySound(std::shared_ptr<const engine::AudioClip> cli
   const std::string name = clip->name();
   audioSource->PlayOneShot(std::move(clip));
   const engine::Vec3 p = transform().position();
-  auto round3 = [](float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; };
-  engine::EventStream::Emit(world(), "sound", {{"name", name}, {"pos", {round3(p.x), round3(p.y), round3(p.z)}}});
+  engine::EventStream::Emit(world(), "sound", {{"name", name}, {"pos", engine::EventStream::Position(p)}});
 }
 
 // ---------------------------------------------------------------- entry operations

@@ -55,7 +55,7 @@ engine::Routine KRV_ZombieBehaviour::attackingRoutine() {
   canMove = false;
   KRV_MyController* p = player();
   if (p) p->OnFinishPersecution();
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound("scream");
+  KRV_AudioManager::Play("scream");
   if (KRV_MessagesManager::instance) KRV_MessagesManager::instance->HideMessage();
   shouldMove = false;
   needMove = false;
@@ -112,7 +112,7 @@ void KRV_ZombieBehaviour::Reset() {
 
 void KRV_ZombieBehaviour::DestroyTarget() {
   if (!destroyOnAttack) return;
-  if (KRV_AudioManager::instance) KRV_AudioManager::instance->PlaySound("destroyHide");
+  KRV_AudioManager::Play("destroyHide");
   if (KRV_MyController* p = player()) {
     if (KRV_HiddenElement* hide = p->currentHide.get()) world().Destroy(&hide->gameObject(), kHideRemoval);
     p->currentHide = nullptr;

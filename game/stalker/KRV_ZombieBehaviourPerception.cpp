@@ -18,8 +18,6 @@ namespace game {
 
 namespace {
 
-double round3(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
-
 /// The sight ray aims this far below the player's eyes. [Units: m]
 constexpr float kSightAimBelowEyes = 0.2f;
 /// An upright Grell looks from this far above its body's centre. [Units: m]
@@ -117,9 +115,9 @@ void KRV_ZombieBehaviour::AddNoise(const engine::Vec3& n, float amount, const st
     heard = noiseDistanceToGrellAtNoiseMoment < currentNoiseDistance && !crawling() && targetType != GrellTarget::NOISE;
   }
   engine::EventStream::Emit(world(), "noise",
-                            {{"pos", {round3(n.x), round3(n.y), round3(n.z)}},
-                             {"amount", round3(amount)},
-                             {"level", round3(currentNoiseDistance)},
+                            {{"pos", engine::EventStream::Position(n)},
+                             {"amount", engine::EventStream::Rounded(amount)},
+                             {"level", engine::EventStream::Rounded(currentNoiseDistance)},
                              {"accepted", listens},
                              {"heard", heard}});
   if (heard) StartRoutine("HeardNoiseRoutine", heardNoiseRoutine());

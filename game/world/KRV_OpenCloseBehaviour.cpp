@@ -1,6 +1,5 @@
 #include "game/world/KRV_OpenCloseBehaviour.h"
 
-#include <cmath>
 #include <typeinfo>
 
 #include "engine/anim/Animation.h"
@@ -34,9 +33,6 @@ namespace game {
 namespace {
 
 bool isLockedOrClosed(openState s) { return s == openState::CLOSED || s == openState::CLOSED_BY_KEY; }
-
-// Millimetres are plenty for the log, and short numbers keep it readable.
-double logCoordinate(float v) { return std::round(static_cast<double>(v) * 1000.0) / 1000.0; }
 
 void applyEase(engine::Tween& tween, const engine::AnimationCurve& curve) {
   // An empty curve would hold the motion at its start for good.
@@ -140,7 +136,7 @@ void KRV_OpenCloseBehaviour::playThroughSource(const std::string& name) {
   source->PlayOneShot(std::move(clip));
   const engine::Vec3 at = source->transform().position();
   engine::EventStream::Emit(world(), "sound",
-                            {{"name", name}, {"pos", {logCoordinate(at.x), logCoordinate(at.y), logCoordinate(at.z)}}});
+                            {{"name", name}, {"pos", engine::EventStream::Position(at)}});
 }
 
 void KRV_OpenCloseBehaviour::showMessage(const std::string& term) {
