@@ -12,7 +12,7 @@
 #include "game/player/KRV_Joystick.h"
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 
 namespace game {
 

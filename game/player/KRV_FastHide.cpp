@@ -14,7 +14,7 @@
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_TakeableObject.h"
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "game/player/KRV_MyController.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 
 namespace game {
 

@@ -19,7 +19,7 @@
 #include "game/player/KRV_PlayerController.h"
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_PlayersManager.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 
 namespace game {
 

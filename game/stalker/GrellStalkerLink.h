@@ -1,7 +1,7 @@
 #pragma once
 
-#include "game/player/StalkerLink.h"
-#include "game/world/DoorStalkerLink.h"
+#include "game/links/StalkerLink.h"
+#include "game/links/DoorStalkerLink.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
-#include "game/player/NoiseTrapLink.h"
+#include "game/links/NoiseTrapLink.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "game/player/PushableLink.h"
+#include "game/links/PushableLink.h"
 
 namespace engine {
 class AudioSource;

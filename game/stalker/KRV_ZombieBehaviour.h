@@ -9,7 +9,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/nav/NavAgent.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 #include "game/stalker/GrellState.h"
 #include "game/stalker/GrellTarget.h"
 #include "game/stalker/ZombieAnimation.h"

@@ -16,7 +16,7 @@
 #include "game/player/KRV_PlayerController.h"
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
-#include "game/stalker/GrellKeyLink.h"
+#include "game/links/GrellKeyLink.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
 #include "game/world/KRV_TakeableObject.h"
 

@@ -11,7 +11,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/Tweens.h"
 #include "game/player/KRV_MyController.h"
-#include "game/stalker/GrellDoorLink.h"
+#include "game/links/GrellDoorLink.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
 
 namespace game {

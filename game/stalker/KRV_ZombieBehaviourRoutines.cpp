@@ -12,9 +12,9 @@
 #include "engine/ui/Text.h"
 #include "game/core/KRV_MessagesManager.h"
 #include "game/player/KRV_MyController.h"
-#include "game/stalker/GrellCodeLink.h"
-#include "game/stalker/GrellRitualLink.h"
-#include "game/stalker/GrellTrapDoorLink.h"
+#include "game/links/GrellCodeLink.h"
+#include "game/links/GrellRitualLink.h"
+#include "game/links/GrellTrapDoorLink.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
 #include "game/world/KRV_PositionsController.h"
 

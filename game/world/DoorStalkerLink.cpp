@@ -1,4 +1,4 @@
-#include "game/world/DoorStalkerLink.h"
+#include "game/links/DoorStalkerLink.h"
 
 namespace game {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/stalker/GrellDoorLink.h"
+#include "game/links/GrellDoorLink.h"
 
 namespace game {
 

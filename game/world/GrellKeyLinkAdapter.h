@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/stalker/GrellKeyLink.h"
+#include "game/links/GrellKeyLink.h"
 
 namespace game {
 

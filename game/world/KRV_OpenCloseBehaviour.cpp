@@ -20,13 +20,13 @@
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
-#include "game/player/StalkerLink.h"
-#include "game/world/DoorStalkerLink.h"
+#include "game/links/StalkerLink.h"
+#include "game/links/DoorStalkerLink.h"
 #include "game/world/KRV_DoorsManager.h"
 #include "game/world/KRV_ItemIds.h"
 #include "game/world/KRV_KeyTriggerDisable.h"
 #include "game/world/KRV_TakeableObject.h"
-#include "game/world/PersianaLink.h"
+#include "game/links/PersianaLink.h"
 
 namespace game {
 

@@ -7,10 +7,10 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/tween/AnimationCurve.h"
-#include "game/player/DoorLink.h"
+#include "game/links/DoorLink.h"
 #include "game/world/GrellDoorLinkAdapter.h"
 #include "game/world/KRV_TouchableElement.h"
-#include "game/world/KRV_objectType.h"
+#include "game/links/KRV_objectType.h"
 #include "game/world/openState.h"
 
 namespace engine {

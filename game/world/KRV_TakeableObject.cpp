@@ -17,7 +17,7 @@
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 #include "game/world/KRV_ItemIds.h"
 
 namespace game {

@@ -17,7 +17,7 @@
 #include "game/world/KRV_WindowMessageTrigger.h"
 #include "game/world/KRV_itemName.h"
 #include "game/world/KRV_itemPlace.h"
-#include "game/world/KRV_objectType.h"
+#include "game/links/KRV_objectType.h"
 
 namespace game {
 

@@ -10,10 +10,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/World.h"
-#include "game/player/StalkerLink.h"
-#include "game/world/DoorStalkerLink.h"
+#include "game/links/StalkerLink.h"
+#include "game/links/DoorStalkerLink.h"
 #include "game/world/KRV_TouchableElement.h"
-#include "game/world/PersianaLink.h"
+#include "game/links/PersianaLink.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/FixedFrames.h"
 

@@ -23,7 +23,7 @@
 #include "game/player/KRV_PlayerController.h"
 #include "game/player/KRV_PlayerMovement.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
-#include "game/player/PushableLink.h"
+#include "game/links/PushableLink.h"
 
 namespace playertest {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/player/KRV_PlayerController.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 #include "game/player/KRV_Touch_Control_Manager.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 #include "game/world/KRV_TakeableObject.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/World.h"
-#include "game/player/DoorLink.h"
-#include "game/player/StalkerLink.h"
+#include "game/links/DoorLink.h"
+#include "game/links/StalkerLink.h"
 #include "game/world/KRV_TouchableElement.h"
 #include "tests/support/EventRecorder.h"
 

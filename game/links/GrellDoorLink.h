@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/MathTypes.h"
-#include "game/world/KRV_objectType.h"
+#include "game/links/KRV_objectType.h"
 
 namespace engine {
 class Transform;

@@ -1,4 +1,4 @@
-#include "game/stalker/GrellRitualLink.h"
+#include "game/links/GrellRitualLink.h"
 
 namespace game {
 

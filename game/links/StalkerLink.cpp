@@ -1,4 +1,4 @@
-#include "game/player/StalkerLink.h"
+#include "game/links/StalkerLink.h"
 
 #include <cmath>
 
