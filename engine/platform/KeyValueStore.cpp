@@ -4,8 +4,14 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <limits>
 #include <system_error>
+
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -47,12 +53,18 @@ class Statement {
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+bool fitsInt(long long v) {
+  return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+}
+
 std::string errorText(sqlite3* db) { return db ? sqlite3_errmsg(db) : "cannot allocate a connection"; }
 
+// Only these say the bytes of the file are wrong. Permission, locking and I/O
+// faults say nothing about the file, which may hold the player's settings
+// intact: such a file is left where it is.
 bool isDamageCode(int code) {
   int primary = code & 0xff;
-  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_CANTOPEN ||
-         primary == SQLITE_FORMAT || primary == SQLITE_PERM;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
 }
 
 // UTC, so that the name of a kept file does not depend on the machine's zone.
@@ -73,6 +85,34 @@ std::filesystem::path withSuffix(const std::filesystem::path& p, std::string_vie
   std::filesystem::path out = p;
   out += std::string(suffix);
   return out;
+}
+
+// An SQLite file is always a whole number of pages, and its header records how
+// many when the count is current. A file that falls short was cut (a full
+// disk, a copy that stopped): the lost bytes may hold any page, and a lost
+// byte of a value slips past every check SQLite makes, so the size is checked
+// first. Returns the reason, or empty when the size fits.
+std::string truncation(const std::filesystem::path& file) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (ec || size < 100) return {};
+  unsigned char h[100];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return {};
+  if (std::memcmp(h, "SQLite format 3", 16) != 0) return {};
+  auto be32 = [&](int at) {
+    return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) | (std::uint32_t{h[at + 2]} << 8) | h[at + 3];
+  };
+  std::uintmax_t pageSize = (std::uint32_t{h[16]} << 8) | h[17];
+  if (pageSize == 1) pageSize = 65536;
+  if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0) return {};  // SQLite itself rejects this header
+  const bool countIsCurrent = be32(24) == be32(92);
+  const std::uintmax_t pages = be32(28);
+  if (size % pageSize != 0 || (countIsCurrent && size < pages * pageSize)) {
+    return "cut short: " + std::to_string(size) + " bytes, not " +
+           std::to_string(countIsCurrent ? pages * pageSize : (size / pageSize + 1) * pageSize);
+  }
+  return {};
 }
 
 }  // namespace
@@ -98,16 +138,29 @@ void KeyValueStore::open() {
 
   std::string reason;
   bool exists = std::filesystem::exists(file_, ec) || std::filesystem::is_symlink(file_, ec);
+  if (exists && std::filesystem::is_directory(file_, ec)) {
+    if (!moveAside("a folder, not a file")) return;
+    exists = false;
+  }
+  if (exists && ::access(file_.c_str(), R_OK | W_OK) != 0) {
+    // Another owner or a mode that shuts us out: the file may be fine, and
+    // moving it would lose it for whoever can read it.
+    const std::string why = std::error_code(errno, std::generic_category()).message();
+    log_.error("Key-value store: cannot read and write " + file_.string() + " (" + why +
+               "); the file is left as it is and settings are kept in memory only");
+    return;
+  }
   if (exists) {
     OpenResult result = openExisting(reason);
     if (result == OpenResult::Ok) return;
     if (result == OpenResult::Failed) {
       // Locked by another process or an I/O fault: the file may be fine, so it
-      // is left alone and this run plays from memory.
-      log_.error("Key-value store: cannot open " + file_.string() + " (" + reason +
-                 "); settings are kept in memory only");
+      // is left alone and this run plays from memory, with what could be read.
+      log_.error("Key-value store: cannot use " + file_.string() + " (" + reason +
+                 "); the file is left as it is and settings are kept in memory only");
       return;
     }
+    values_.clear();
     if (!moveAside(reason)) return;
   }
   if (!createFresh(reason)) {
@@ -150,6 +203,13 @@ KeyValueStore::OpenResult KeyValueStore::openExisting(std::string& reason) {
   if (int r = pragmaInt("PRAGMA user_version", version); r != SQLITE_OK) return fail(r);
   if (int r = pragmaInt("SELECT count(*) FROM sqlite_master", tables); r != SQLITE_OK) return fail(r);
 
+  // Only now: the reads above rolled back any save a crash interrupted, which
+  // may have left the file shorter than its new header says.
+  if (std::string cut = truncation(file_); !cut.empty()) {
+    reason = cut;
+    closeDatabase();
+    return OpenResult::Foreign;
+  }
   if (appId == 0 && tables == 0) {
     // An empty file or an empty database: nothing to keep, make it ours.
     closeDatabase();
@@ -162,7 +222,11 @@ KeyValueStore::OpenResult KeyValueStore::openExisting(std::string& reason) {
   }
 
   {
-    Statement check(db_, "PRAGMA quick_check");
+    // The full check, not the quick one: only it compares each index with its
+    // table, and a key index that lost an entry passes the quick check while
+    // every later save writes a second row for the same key. The store is a
+    // few pages, so the full check costs next to nothing.
+    Statement check(db_, "PRAGMA integrity_check(1)");
     if (!check.ok()) return fail(sqlite3_errcode(db_));
     int r = check.step();
     if (r != SQLITE_ROW) return fail(sqlite3_errcode(db_));
@@ -189,7 +253,7 @@ KeyValueStore::OpenResult KeyValueStore::openExisting(std::string& reason) {
     std::string key(keyText ? keyText : "", static_cast<std::size_t>(sqlite3_column_bytes(s, 0)));
     int type = sqlite3_column_int(s, 1);
     int storage = sqlite3_column_type(s, 2);
-    if (type == kTypeInt && storage == SQLITE_INTEGER) {
+    if (type == kTypeInt && storage == SQLITE_INTEGER && fitsInt(sqlite3_column_int64(s, 2))) {
       values_[key] = static_cast<int>(sqlite3_column_int64(s, 2));
     } else if (type == kTypeFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
       values_[key] = static_cast<float>(sqlite3_column_double(s, 2));
@@ -206,7 +270,27 @@ KeyValueStore::OpenResult KeyValueStore::openExisting(std::string& reason) {
     values_.clear();
     return fail(sqlite3_errcode(db_));
   }
-  return OpenResult::Ok;
+  return probeWrite(reason);
+}
+
+// Some damage shows only when pages are written (a broken free list, an index
+// entry pointing at no row), and a read-only file or folder only when the
+// journal is created. A write that touches the key index, rolled back, finds
+// both before the player's first change is lost to them.
+KeyValueStore::OpenResult KeyValueStore::probeWrite(std::string& reason) {
+  bool ok = exec(db_, "BEGIN IMMEDIATE") &&
+            exec(db_, "INSERT OR REPLACE INTO entries (key, type, value) SELECT key, type, value FROM entries") &&
+            exec(db_, "INSERT INTO entries (key, type, value) VALUES (x'00', 0, 0)") &&
+            exec(db_, "DELETE FROM entries WHERE key = x'00'");
+  if (ok) {
+    exec(db_, "ROLLBACK");
+    return OpenResult::Ok;
+  }
+  const int code = sqlite3_extended_errcode(db_);
+  reason = "writing: " + errorText(db_);
+  exec(db_, "ROLLBACK");
+  closeDatabase();
+  return isDamageCode(code) ? OpenResult::Foreign : OpenResult::Failed;
 }
 
 bool KeyValueStore::createFresh(std::string& reason) {
@@ -327,7 +411,9 @@ bool KeyValueStore::save() {
 
   auto failed = [&](const std::string& what) {
     std::string message = errorText(db_);
+    const int code = sqlite3_extended_errcode(db_);
     exec(db_, "ROLLBACK");
+    if (isDamageCode(code) && !retryingInFreshFile_) return saveToFreshFile("saving found " + message);
     // A full disk would otherwise repeat this line every few seconds.
     if (!saveFailureLogged_) log_.error("Key-value store: saving " + file_.string() + " failed at " + what + " (" + message + ")");
     saveFailureLogged_ = true;
@@ -367,6 +453,46 @@ bool KeyValueStore::save() {
   if (saveFailureLogged_) log_.info("Key-value store: saving works again");
   saveFailureLogged_ = false;
   return true;
+}
+
+// Damage found while saving: the file cannot be trusted with the next save
+// either, so it is kept aside and everything in memory goes to a new file.
+bool KeyValueStore::saveToFreshFile(const std::string& reason) {
+  closeDatabase();
+  if (!moveAside(reason)) return false;
+  std::string why;
+  if (!createFresh(why)) {
+    closeDatabase();
+    log_.error("Key-value store: cannot create " + file_.string() + " (" + why + "); settings are kept in memory only");
+    return false;
+  }
+  clearAll_ = false;
+  dirtyKeys_.clear();
+  for (const auto& [key, value] : values_) dirtyKeys_.insert(key);
+  retryingInFreshFile_ = true;
+  const bool saved = save();
+  retryingInFreshFile_ = false;
+  return saved;
+}
+
+int KeyValueStore::getIntInRange(std::string_view key, int lo, int hi, int defaultValue) const {
+  const Value* v = find(key);
+  if (!v || !std::holds_alternative<int>(*v)) return defaultValue;
+  const int stored = std::get<int>(*v);
+  if (stored >= lo && stored <= hi) return stored;
+  log_.warning("Key-value store: \"" + std::string(key) + "\" holds " + std::to_string(stored) + ", outside " +
+               std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(defaultValue));
+  return defaultValue;
+}
+
+float KeyValueStore::getFloatInRange(std::string_view key, float lo, float hi, float defaultValue) const {
+  const Value* v = find(key);
+  if (!v || !std::holds_alternative<float>(*v)) return defaultValue;
+  const float stored = std::get<float>(*v);
+  if (std::isfinite(stored) && stored >= lo && stored <= hi) return stored;
+  log_.warning("Key-value store: \"" + std::string(key) + "\" holds " + std::to_string(stored) + ", outside " +
+               std::to_string(lo) + ".." + std::to_string(hi) + "; using " + std::to_string(defaultValue));
+  return defaultValue;
 }
 
 void KeyValueStore::tick(float unscaledSeconds) {

@@ -21,9 +21,12 @@ class Log;
 // leaves a half-written file.
 //
 // A file that is not ours (not SQLite, damaged, or SQLite without our schema
-// marker) is renamed aside with a timestamp, an error is logged and the store
-// starts empty: a bad file must never stop the game from starting. When no
-// file can be used at all, the store keeps working in memory.
+// marker) is renamed aside with a timestamp and the reason is logged; the
+// store starts empty in a fresh file: a bad file must never stop the game
+// from starting. Damage is looked for with the full integrity check and a
+// rolled-back write when the file opens, and again whenever a save fails on
+// it. A file that may be fine but cannot be used (no permission, locked, a
+// read-only folder) is left in place and the store keeps working in memory.
 //
 // Main thread only.
 class KeyValueStore {
@@ -52,6 +55,11 @@ class KeyValueStore {
   int getInt(std::string_view key, int defaultValue = 0) const;
   float getFloat(std::string_view key, float defaultValue = 0.0f) const;
   std::string getString(std::string_view key, std::string_view defaultValue = {}) const;
+
+  /// As getInt/getFloat, but a stored value outside lo..hi (or not finite) is
+  /// logged as a warning and `defaultValue` is returned instead.
+  int getIntInRange(std::string_view key, int lo, int hi, int defaultValue) const;
+  float getFloatInRange(std::string_view key, float lo, float hi, float defaultValue) const;
 
   /// True when the key holds a value of any type.
   bool hasKey(std::string_view key) const;
@@ -86,7 +94,9 @@ class KeyValueStore {
   void open();
   OpenResult openExisting(std::string& reason);
   bool createFresh(std::string& reason);
+  OpenResult probeWrite(std::string& reason);
   bool moveAside(const std::string& reason);
+  bool saveToFreshFile(const std::string& reason);
   void closeDatabase();
   void put(std::string_view key, Value value);
   const Value* find(std::string_view key) const;
@@ -100,6 +110,7 @@ class KeyValueStore {
   float saveInterval_ = kDefaultSaveInterval;
   float unsavedSeconds_ = 0.0f;
   bool saveFailureLogged_ = false;
+  bool retryingInFreshFile_ = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "game/core/KRV_GameUIController.h"
 
+#include <limits>
+
 #include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -79,7 +81,8 @@ void KRV_GameUIController::Start() {
   Invoke("ShowDayText", kFirstDayDelay, [this] { ShowDayText(); });
 
   const float sensitivity =
-      world().service<engine::Application>().store().getFloat("sensivityFactor", kDefaultSensitivity);
+      world().service<engine::Application>().store().getFloatInRange(
+          "sensivityFactor", std::numeric_limits<float>::min(), std::numeric_limits<float>::max(), kDefaultSensitivity);
   if (slider) slider->setValue(sensitivity);
   passSensitivityToLook(sensitivity);
 }
@@ -185,7 +188,9 @@ void KRV_GameUIController::AdToGetNewDayFunction() {
 
 void KRV_GameUIController::loseRun() {
   engine::KeyValueStore& store = world().service<engine::Application>().store();
-  store.setInt("gameover", store.getInt("gameover", 0) + 1);
+  // Saturates: a counter at its largest value stays there rather than wrapping.
+  const int lost = store.getIntInRange("gameover", 0, std::numeric_limits<int>::max(), 0);
+  store.setInt("gameover", lost == std::numeric_limits<int>::max() ? lost : lost + 1);
   engine::EventStream::Emit(world(), "run", {{"outcome", "lost"}, {"day", currentDay()}});
 }
 

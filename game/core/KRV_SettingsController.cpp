@@ -1,5 +1,7 @@
 #include "game/core/KRV_SettingsController.h"
 
+#include <limits>
+
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
@@ -41,11 +43,18 @@ void KRV_SettingsController::LoadSettings() {
     // else hands the stored name to the localisation tables.
     app.localization().setLanguage(KRV_VariablesGlobales::currentLanguage);
   }
-  if (store.hasKey("music")) KRV_VariablesGlobales::musicEnabled = store.getInt("music") == 1;
-  if (store.hasKey("diff")) KRV_VariablesGlobales::difficultyMode = store.getInt("diff");
-  // The quality level itself is applied only when the player changes it.
-  if (store.hasKey("quality")) KRV_VariablesGlobales::qualityMode = store.getInt("quality");
-  KRV_VariablesGlobales::plays = store.getInt("plays", 0);
+  // A value outside its range (a damaged or hand-edited store) is replaced
+  // by the first-start value with a warning rather than fed to the game.
+  // Music keeps its reading of "anything but 1 is off", so a bad value is off.
+  if (store.hasKey("music")) KRV_VariablesGlobales::musicEnabled = store.getIntInRange("music", 0, 1, 0) == 1;
+  if (store.hasKey("diff")) KRV_VariablesGlobales::difficultyMode = store.getIntInRange("diff", 0, 2, 1);
+  // The quality level itself is applied only when the player changes it; -1
+  // asks the quality screen for its own default level.
+  if (store.hasKey("quality")) {
+    KRV_VariablesGlobales::qualityMode =
+        store.getIntInRange("quality", -1, engine::Application::kQualityLevels - 1, 1);
+  }
+  KRV_VariablesGlobales::plays = store.getIntInRange("plays", 0, std::numeric_limits<int>::max(), 0);
 }
 
 void KRV_SettingsController::OnChangeLanguage(const std::string& language) {

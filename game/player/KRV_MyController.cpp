@@ -1,5 +1,7 @@
 #include "game/player/KRV_MyController.h"
 
+#include <limits>
+
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -75,7 +77,7 @@ void KRV_MyController::Awake() {
 }
 
 void KRV_MyController::Start() {
-  KRV_VariablesGlobales::plays += 1;
+  if (KRV_VariablesGlobales::plays < std::numeric_limits<int>::max()) KRV_VariablesGlobales::plays += 1;
   world().service<engine::Application>().store().setInt("plays", KRV_VariablesGlobales::plays);
   KRV_AnalyticsService::Send(world(), "start_game");
 }

@@ -53,10 +53,14 @@ class KeyValueStoreTest : public ::testing::Test {
     return out;
   }
 
+
+ public:
   static std::string readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   }
+
+ protected:
 
   fs::path dir_;
   fs::path file_;
@@ -246,6 +250,252 @@ TEST_P(DamagedStoreTest, IsSetAsideLoggedAndTheStoreStartsEmptyAndWorks) {
 INSTANTIATE_TEST_SUITE_P(Files, DamagedStoreTest,
                          ::testing::Values(Damage::Garbage, Damage::ForeignSqlite, Damage::CorruptSchemaPage,
                                            Damage::Directory));
+
+// A store of many keys, several pages long, with "diff" first in key order.
+void writeManyKeys(const fs::path& file, engine::Log& log, const char* firstKey) {
+  KeyValueStore store(file, log);
+  store.setInt(firstKey, 2);
+  for (int i = 0; i < 200; ++i) store.setInt("k" + std::to_string(1000 + i), i);
+  store.setString("own_name", std::string(3000, 'n'));
+}
+
+// Copies into `file` each page of `twin` (a store built the same way but for
+// one key's name) that holds `twinKey`, so that the table and its key index
+// disagree while each page on its own is well formed.
+void splicePagesHolding(const fs::path& file, const fs::path& twin, const std::string& twinKey, bool tablePageOnly) {
+  std::string bytes = KeyValueStoreTest::readAll(file);
+  const std::string other = KeyValueStoreTest::readAll(twin);
+  ASSERT_EQ(bytes.size(), other.size());
+  const std::size_t page = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+  bool spliced = false;
+  for (std::size_t at = page; at < bytes.size(); at += page) {
+    if (other.substr(at, page).find(twinKey) == std::string::npos) continue;
+    const bool tableLeaf = other[at] == 0x0d;
+    if (tablePageOnly != tableLeaf) continue;
+    bytes.replace(at, page, other, at, page);
+    spliced = true;
+  }
+  ASSERT_TRUE(spliced);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+enum class Harm { TruncateByte, TruncatePage, TruncateHalf, TableDisagreesWithIndex, IndexDisagreesWithTable };
+
+struct HarmCase {
+  Harm harm;
+  const char* name;
+  const char* reason;  // part of the logged reason
+};
+
+class HarmedStoreTest : public KeyValueStoreTest, public ::testing::WithParamInterface<HarmCase> {};
+
+// Each of these passes SQLite's quick check or fails only some reads: the
+// store must still notice, keep the file aside and start afresh, and the next
+// save must land in a clean file, not in the damaged one.
+TEST_P(HarmedStoreTest, IsNoticedSetAsideAndTheNextSaveLandsInAFreshFile) {
+  writeManyKeys(file_, log_, "diff");
+  switch (GetParam().harm) {
+    case Harm::TruncateByte:
+      fs::resize_file(file_, fs::file_size(file_) - 1);
+      break;
+    case Harm::TruncatePage:
+      fs::resize_file(file_, fs::file_size(file_) - 4096);
+      break;
+    case Harm::TruncateHalf:
+      fs::resize_file(file_, fs::file_size(file_) / 2);
+      break;
+    case Harm::TableDisagreesWithIndex:
+    case Harm::IndexDisagreesWithTable: {
+      const fs::path twin = dir_ / "twin";
+      writeManyKeys(twin, log_, "dixx");
+      splicePagesHolding(file_, twin, "dixx", GetParam().harm == Harm::TableDisagreesWithIndex);
+      fs::remove(twin);
+      break;
+    }
+  }
+  const std::string damaged = readAll(file_);
+  {
+    KeyValueStore store(file_, log_);
+    EXPECT_TRUE(store.isPersistent());
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find("kept as"), std::string::npos) << errors_[0];
+    EXPECT_NE(errors_[0].find(GetParam().reason), std::string::npos) << errors_[0];
+    EXPECT_FALSE(store.hasKey("diff"));
+    EXPECT_FALSE(store.hasKey("k1000"));
+    store.setInt("diff", 0);
+    EXPECT_TRUE(store.save());
+  }
+  auto kept = keptFiles();
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(readAll(kept[0]), damaged);
+
+  errors_.clear();
+  KeyValueStore reopened(file_, log_);
+  EXPECT_EQ(reopened.getInt("diff", -1), 0);
+  EXPECT_TRUE(errors_.empty());
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* rows = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM entries WHERE key = 'diff'", -1, &rows, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(rows), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(rows, 0), 1) << "one row per key";
+  sqlite3_finalize(rows);
+  sqlite3_close(db);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, HarmedStoreTest,
+    ::testing::Values(HarmCase{Harm::TruncateByte, "TruncateByte", "cut short"},
+                      HarmCase{Harm::TruncatePage, "TruncatePage", "malformed"},
+                      HarmCase{Harm::TruncateHalf, "TruncateHalf", "malformed"},
+                      HarmCase{Harm::TableDisagreesWithIndex, "TableDisagreesWithIndex", "missing from index"},
+                      HarmCase{Harm::IndexDisagreesWithTable, "IndexDisagreesWithTable", "missing from index"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Damage that appears while the game runs (another program, a failing disk)
+// is found by the next save, which then goes to a fresh file with every
+// setting the game holds.
+TEST_F(KeyValueStoreTest, DamageFoundBySavingMovesTheFileAsideAndSavesEverythingAfresh) {
+  writeManyKeys(file_, log_, "diff");
+  KeyValueStore store(file_, log_);
+  ASSERT_TRUE(store.isPersistent());
+  {
+    // Half the file gone, and the header's change counter moved so that the
+    // open connection cannot trust its cached pages.
+    std::string bytes = readAll(file_);
+    bytes.resize(bytes.size() / 2);
+    bytes[27] = static_cast<char>(bytes[27] + 1);
+    std::ofstream(file_, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  store.setInt("quality", 2);
+  EXPECT_TRUE(store.save());
+  ASSERT_EQ(keptFiles().size(), 1u);
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("kept as"), std::string::npos) << errors_[0];
+  store.close();
+  errors_.clear();
+  KeyValueStore reopened(file_, log_);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_EQ(reopened.getInt("quality", -1), 2);
+  EXPECT_EQ(reopened.getInt("diff", -1), 2) << "what the game held is not lost";
+  EXPECT_EQ(reopened.getInt("k1199", -1), 199);
+}
+
+// What a store opened without the rights to its file shows.
+struct ShutOutStore {
+  bool persistent = true;
+  int diff = -1;
+  int diffAfterWrite = -1;
+  bool saved = true;
+  char firstError[512] = {};
+  int errors = 0;
+};
+
+// Opens the store as a user without rights to it. Root ignores file modes, so
+// as root (the CI) the store is opened in a child that has become "nobody".
+ShutOutStore openShutOut(const fs::path& file) {
+  auto probe = [&file] {
+    ShutOutStore out;
+    engine::Log log;
+    log.setEchoToStderr(false);
+    log.addSink([&out](LogLevel level, std::string_view text) {
+      if (level != LogLevel::Error) return;
+      if (out.errors++ == 0) std::snprintf(out.firstError, sizeof out.firstError, "%.*s", int(text.size()), text.data());
+    });
+    KeyValueStore store(file, log);
+    out.persistent = store.isPersistent();
+    out.diff = store.getInt("diff", -1);
+    store.setInt("diff", 0);
+    out.diffAfterWrite = store.getInt("diff", -1);
+    out.saved = store.save();
+    return out;
+  };
+  if (::geteuid() != 0) return probe();
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
+    ShutOutStore out = probe();
+    _exit(write(fds[1], &out, sizeof out) == static_cast<ssize_t>(sizeof out) ? 0 : 4);
+  }
+  close(fds[1]);
+  ShutOutStore out;
+  out.errors = -1;
+  if (read(fds[0], &out, sizeof out) != static_cast<ssize_t>(sizeof out)) out.errors = -1;
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
+// Permissions say nothing about the bytes: a file of another owner, or one
+// whose mode shuts us out, may hold every setting intact for whoever can read
+// it, so it stays where it is and this run keeps its settings in memory.
+TEST_F(KeyValueStoreTest, AFileWeMayNotReadIsLeftInPlaceAndTheStoreRunsInMemory) {
+  {
+    KeyValueStore store(file_, log_);
+    store.setInt("diff", 2);
+  }
+  const std::string before = readAll(file_);
+  fs::permissions(dir_, fs::perms::all);
+  fs::permissions(file_, fs::perms::none);
+  const ShutOutStore seen = openShutOut(file_);
+  EXPECT_FALSE(seen.persistent);
+  ASSERT_EQ(seen.errors, 1);
+  EXPECT_NE(std::string(seen.firstError).find("left as it is"), std::string::npos) << seen.firstError;
+  EXPECT_NE(std::string(seen.firstError).find("in memory"), std::string::npos) << seen.firstError;
+  EXPECT_EQ(seen.diff, -1);
+  EXPECT_EQ(seen.diffAfterWrite, 0);
+  EXPECT_FALSE(seen.saved);
+  EXPECT_TRUE(keptFiles().empty());
+  fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(readAll(file_), before);
+}
+
+// A file we may read and write in a folder we may not write: the journal that
+// every save needs cannot be made. The settings are used, changes stay in memory.
+TEST_F(KeyValueStoreTest, AStoreInAFolderWeMayNotWriteIsReadAndLeftInPlace) {
+  {
+    KeyValueStore store(file_, log_);
+    store.setInt("diff", 2);
+  }
+  fs::permissions(file_, fs::perms::all);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  if (::geteuid() != 0) fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  const ShutOutStore seen = openShutOut(file_);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_FALSE(seen.persistent);
+  EXPECT_EQ(seen.diff, 2);
+  ASSERT_EQ(seen.errors, 1);
+  EXPECT_NE(std::string(seen.firstError).find("left as it is"), std::string::npos) << seen.firstError;
+  EXPECT_TRUE(keptFiles().empty());
+}
+
+// A number too large for the game's ints must not come back wrapped (2^32+1
+// as 1): it is left out with a warning, so the reader's default applies.
+TEST_F(KeyValueStoreTest, AStoredIntBeyondThirtyTwoBitsIsIgnoredNotWrapped) {
+  {
+    KeyValueStore store(file_, log_);
+    store.setInt("diff", 2);
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "UPDATE entries SET value = 4294967297 WHERE key = 'diff'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  std::vector<std::string> warnings;
+  log_.addSink([&](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Warning) warnings.emplace_back(text);
+  });
+  KeyValueStore store(file_, log_);
+  EXPECT_FALSE(store.hasKey("diff"));
+  EXPECT_EQ(store.getInt("diff", 1), 1);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\"diff\""), std::string::npos);
+}
 
 TEST_F(KeyValueStoreTest, AnEmptyFileIsTakenOverWithoutComplaint) {
   std::ofstream(file_, std::ios::binary).close();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <vector>
 
@@ -131,6 +133,15 @@ TEST_F(RunStatesTest, DecliningTheExtraDayLosesTheRun) {
   EXPECT_EQ(runs[0].fields["outcome"], "lost");
   EXPECT_EQ(runs[0].fields["day"], 5);
   expectGameOverTimeline(lostAt);
+}
+
+TEST_F(RunStatesTest, ALostRunCountAtItsLargestStaysThere) {
+  w.world().service<engine::Application>().store().setInt("gameover", std::numeric_limits<int>::max());
+  reachLastDay();
+  call("ShowNewDayPanel");
+  call("GameOver");
+  EXPECT_EQ(gameOvers(), std::numeric_limits<int>::max());
+  EXPECT_EQ(w.eventsOf("run").size(), 1u);
 }
 
 TEST_F(RunStatesTest, ExtraDayShowsTheLastDayAgainAndTheNextLossEndsTheRun) {

@@ -2,11 +2,15 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <unistd.h>
 
 #include "RunSpineWorld.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Localization.h"
@@ -58,6 +62,40 @@ TEST_P(StoredMusicTest, OnlyOneTurnsTheMusicOn) {
 }
 INSTANTIATE_TEST_SUITE_P(Values, StoredMusicTest,
                          ::testing::Values(StoredMusic{1, true}, StoredMusic{0, false}, StoredMusic{2, false}));
+
+struct OutOfRange {
+  const char* key;
+  int stored;
+  int expected;  // the static the key feeds, after loading
+  bool warned;
+};
+class OutOfRangeSettingTest : public ::testing::TestWithParam<OutOfRange> {};
+
+// A hand-edited or damaged store must not feed the game a difficulty or a
+// quality it has no table for; the first-start value is used, with a warning.
+TEST_P(OutOfRangeSettingTest, IsReplacedByItsDefaultWithAWarning) {
+  const OutOfRange& c = GetParam();
+  RunSpineWorld w;
+  std::vector<std::string> warnings;
+  w.world().log().addSink([&](engine::LogLevel level, std::string_view text) {
+    if (level == engine::LogLevel::Warning) warnings.emplace_back(text);
+  });
+  storeOf(w).setInt(c.key, c.stored);
+  startSettings(w);
+  const std::string key = c.key;
+  const int loaded = key == "diff"      ? KRV_VariablesGlobales::difficultyMode
+                     : key == "quality" ? KRV_VariablesGlobales::qualityMode
+                     : key == "plays"   ? KRV_VariablesGlobales::plays
+                                        : (KRV_VariablesGlobales::musicEnabled ? 1 : 0);
+  EXPECT_EQ(loaded, c.expected);
+  ASSERT_EQ(warnings.size(), c.warned ? 1u : 0u);
+  if (c.warned) EXPECT_NE(warnings[0].find('"' + key + '"'), std::string::npos) << warnings[0];
+}
+INSTANTIATE_TEST_SUITE_P(Values, OutOfRangeSettingTest,
+                         ::testing::Values(OutOfRange{"diff", 99, 1, true}, OutOfRange{"diff", -1, 1, true},
+                                           OutOfRange{"diff", 2, 2, false}, OutOfRange{"quality", -7, 1, true},
+                                           OutOfRange{"quality", 3, 1, true}, OutOfRange{"quality", -1, -1, false},
+                                           OutOfRange{"music", 5, 0, true}, OutOfRange{"plays", -3, 0, true}));
 
 TEST(SettingsTest, StoredValuesAreLoadedAndTheLanguageIsApplied) {
   RunSpineWorld w;
