@@ -7,6 +7,7 @@
 #include "game/stalker/RegisterStalkerComponents.h"
 #include "game/world/RegisterDoorComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
+#include "game/world/puzzles/RegisterPuzzleComponents.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
   game::registerTouchableComponents(registry);
   game::registerPlayerComponents(registry);
   game::registerDoorComponents(registry);
+  game::registerPuzzleComponents(registry);
   game::registerStalkerComponents(registry);
 }
 

@@ -28,6 +28,17 @@ SynthBuffer codeButton(int sr) {
   return b;
 }
 
+SynthBuffer codeWrong(int sr) {
+  // A harsh, loud keypad buzzer: two square tones a tritone apart, twice.
+  SynthBuffer b(sr, 0.75);
+  for (int k = 0; k < 2; ++k) {
+    const double at = 0.32 * k;
+    P::tone(b, at, 0.26, 0.7f, 220.0, Waveform::Square, 2400, 0.004, 0.03);
+    P::tone(b, at, 0.26, 0.45f, 311.1, Waveform::Square, 2400, 0.004, 0.03);
+  }
+  return b;
+}
+
 SynthBuffer elevatorButton(int sr) {
   SynthBuffer b(sr, 1.4);
   P::click(b, 0.0, 0.9f, 1800, 121);
@@ -104,6 +115,7 @@ SynthBuffer grab(int sr) {
 void addUiSounds(SoundCatalog& c) {
   c.add("button", "menu button: a soft plastic tick with a short wooden knock", 44100, false, button);
   c.add("codeButton", "code pad key: a short click followed by a 1.3 kHz keypad beep", 44100, false, codeButton);
+  c.add("code_wrong", "code pad rejecting an entry: a harsh two-tone buzzer, twice", 44100, false, codeWrong);
   c.add("elevator_button", "elevator call button: mechanical clunk and a single bright chime", 44100, false, elevatorButton);
   c.add("day", "a new day: one low, mournful church-bell toll ringing out in a large hall", 44100, false, dayBell);
   c.add("hide", "crouching or hiding: cloth rustles and a knee settling on the floor", 44100, false, hide);

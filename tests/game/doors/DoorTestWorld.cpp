@@ -26,6 +26,7 @@
 #include "game/world/KRV_OpenCloseBehaviour.h"
 #include "game/world/KRV_TakeableObject.h"
 #include "game/world/RegisterDoorComponents.h"
+#include "game/world/puzzles/RegisterPuzzleComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
 #include "tests/support/SilentClip.h"
 
@@ -81,6 +82,7 @@ DoorTestWorld::DoorTestWorld(Options options) : options_(options) {
   engine::registerEngineComponents(*registry_);
   game::registerTouchableComponents(*registry_);
   game::registerDoorComponents(*registry_);
+  game::registerPuzzleComponents(*registry_);
   library_ = std::make_unique<engine::SceneLibrary>(
       *registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
   std::string error;
