@@ -32,6 +32,7 @@
 #include "game/stalker/RegisterStalkerComponents.h"
 #include "game/world/RegisterDoorComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
+#include "game/world/puzzles/RegisterPuzzleComponents.h"
 
 namespace test {
 namespace {
@@ -73,6 +74,7 @@ class Soak {
     game::registerTouchableComponents(registry_);
     game::registerPlayerComponents(registry_);
     game::registerDoorComponents(registry_);
+    game::registerPuzzleComponents(registry_);
     game::registerStalkerComponents(registry_);
     library_ = std::make_unique<engine::SceneLibrary>(
         registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
