@@ -3,6 +3,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/register/EngineComponents.h"
 #include "game/core/RegisterCoreComponents.h"
+#include "game/extras/RegisterExtrasComponents.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/stalker/RegisterStalkerComponents.h"
 #include "game/world/RegisterDoorComponents.h"
@@ -20,6 +21,7 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
   game::registerDoorComponents(registry);
   game::registerPuzzleComponents(registry);
   game::registerStalkerComponents(registry);
+  game::registerExtrasComponents(registry);
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -168,7 +169,8 @@ void KRV_GameUIController::OnSensivityChanged() {
 
 void KRV_GameUIController::setYsoldeMoving(bool moving) {
   if (!ysolde) return;
-  if (auto* character = ysolde->GetComponent<StalkerLink>()) character->setCanMove(moving);
+  // The character is a second copy of the Grell's behaviour: its path agent is what stops it.
+  if (auto* agent = ysolde->GetComponent<engine::NavAgent>()) agent->canMove = moving;
 }
 
 void KRV_GameUIController::Watchadtohint() {

@@ -9,8 +9,7 @@ namespace game {
 // Grell exists. The Grell implements it and publishes itself in `instance`
 // while it lives (this is KRV_ZombieBehaviour::instance as the player side
 // sees it); callers test `instance` first, so a scene without a Grell skips
-// every Grell step. The scripted secondary character (Ysolde) implements it
-// as well, for its `canMove` switch.
+// every Grell step.
 class StalkerLink {
  public:
   virtual ~StalkerLink() = default;
@@ -54,8 +53,6 @@ class StalkerLink {
   virtual void SetPrayingInRitual() = 0;
   /// Knocked down by a blast at `point`.
   virtual void StartRagDoll(const engine::Vec3& point) = 0;
-  /// Stops or releases a scripted character's movement.
-  virtual void setCanMove(bool canMove) = 0;
 };
 
 }  // namespace game

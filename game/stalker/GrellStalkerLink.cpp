@@ -36,7 +36,6 @@ void GrellStalkerLink::BlockGrell() { grell_.BlockGrell(); }
 void GrellStalkerLink::ResetGrell() { grell_.ResetGrell(); }
 void GrellStalkerLink::SetPrayingInRitual() { grell_.SetPrayingInRitual(); }
 void GrellStalkerLink::StartRagDoll(const engine::Vec3& point) { grell_.StartRagDoll(point); }
-void GrellStalkerLink::setCanMove(bool canMove) { grell_.canMove = canMove; }
 
 void GrellStalkerLink::OnUsedDoor(KRV_OpenCloseBehaviour& door) { grell_.OnUsedDoor(door); }
 bool GrellStalkerLink::targetIsPlayer() const { return grell_.targetType == GrellTarget::PLAYER; }

@@ -30,7 +30,6 @@ class GrellStalkerLink final : public StalkerLink, public DoorStalkerLink {
   void ResetGrell() override;
   void SetPrayingInRitual() override;
   void StartRagDoll(const engine::Vec3& point) override;
-  void setCanMove(bool canMove) override;
 
   void OnUsedDoor(KRV_OpenCloseBehaviour& door) override;
   bool targetIsPlayer() const override;

@@ -57,7 +57,6 @@ class FakeGrell : public engine::Component, public game::StalkerLink, public gam
   void ResetGrell() override {}
   void SetPrayingInRitual() override {}
   void StartRagDoll(const Vec3&) override {}
-  void setCanMove(bool) override {}
   void OnUsedDoor(game::KRV_OpenCloseBehaviour& door) override { usedDoors.push_back(&door); }
   bool targetIsPlayer() const override { return chasing; }
 

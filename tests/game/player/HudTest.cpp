@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/nav/NavAgent.h"
 #include "engine/ui/Image.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/player/KRV_FastHide.h"
@@ -130,8 +131,8 @@ TEST(HudDoll, UsingTheDollBombNeedsAHidingPlace) {
 
 TEST(HudHint, TheHintFreezesTheSecondaryCharacterUntilClosed) {
   PlayerTestWorld w;
-  FakeGrell* ysolde = w.addGrell({10, 0, 10});
-  game::StalkerLink::instance = nullptr;  // a scripted character, not the Grell
+  // A scripted character is a path agent (a second copy of the Grell's behaviour in the school).
+  auto* ysolde = w.world().CreateObject("Ysolde")->AddComponent<engine::NavAgent>();
   w.ui->ysolde.reset(&ysolde->gameObject());
   w.startDay();
   w.ui->Watchadtohint();

@@ -67,12 +67,10 @@ class FakeGrell : public engine::Component, public game::StalkerLink {
   void ResetGrell() override { ++resetCalls; }
   void SetPrayingInRitual() override { ++prayCalls; }
   void StartRagDoll(const Vec3&) override { ++ragDollCalls; }
-  void setCanMove(bool move) override { canMove = move; }
 
   bool inactive = false, attacking = false, seenPlayer = false;
   bool inPlayersView = false, facesPlayer = false, seesPlayer = false;
   bool sawPlayerHiding = false;
-  bool canMove = true;
   struct Noise {
     Vec3 point;
     float amount;

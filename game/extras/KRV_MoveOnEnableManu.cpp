@@ -1,0 +1,31 @@
+#include "game/extras/KRV_MoveOnEnableManu.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/World.h"
+
+namespace game {
+
+namespace {
+const char* const kFootsteps = "FootstepRoutine";
+}
+
+void KRV_MoveOnEnableManu::legStarted() {
+  StopRoutine(kFootsteps);
+  StartRoutine(kFootsteps, footstepRoutine());
+}
+
+void KRV_MoveOnEnableManu::legEnded() { StopRoutine(kFootsteps); }
+
+void KRV_MoveOnEnableManu::stopped() { StopRoutine(kFootsteps); }
+
+engine::Routine KRV_MoveOnEnableManu::footstepRoutine() {
+  for (;;) {
+    if (audioSource && !footstepClip.empty()) {
+      if (auto clip = world().service<engine::AudioSystem>().clips().get(footstepClip)) audioSource->PlayOneShot(clip);
+    }
+    co_await engine::WaitForSeconds{footstepInterval};
+  }
+}
+
+}  // namespace game
