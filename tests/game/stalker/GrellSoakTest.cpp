@@ -23,6 +23,7 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/register/EngineComponents.h"
+#include "game/extras/RegisterExtrasComponents.h"
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/core/RegisterCoreComponents.h"
 #include "game/player/KRV_MyController.h"
@@ -76,6 +77,7 @@ class Soak {
     game::registerDoorComponents(registry_);
     game::registerPuzzleComponents(registry_);
     game::registerStalkerComponents(registry_);
+    game::registerExtrasComponents(registry_);
     library_ = std::make_unique<engine::SceneLibrary>(
         registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
     std::string error;
