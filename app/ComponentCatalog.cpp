@@ -7,6 +7,7 @@
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/stalker/RegisterStalkerComponents.h"
 #include "game/world/RegisterDoorComponents.h"
+#include "game/world/RegisterEndingComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
 #include "game/world/puzzles/RegisterPuzzleComponents.h"
 
@@ -20,6 +21,7 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
   game::registerPlayerComponents(registry);
   game::registerDoorComponents(registry);
   game::registerPuzzleComponents(registry);
+  game::registerEndingComponents(registry);
   game::registerStalkerComponents(registry);
   game::registerExtrasComponents(registry);
 }

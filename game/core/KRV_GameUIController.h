@@ -158,6 +158,8 @@ class KRV_GameUIController : public engine::Component {
  private:
   // HUD helpers.
   bool playerBlocked() const;
+  /// Enter or Escape on a shown end panel presses its button; true when one was pressed.
+  bool pressEndPanelButton();
   /// Drop or throw what is carried; `reportNoise` for the button, not for the key.
   void releaseCarried(bool reportNoise);
   void setYsoldeMoving(bool moving);

@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/nav/NavAgent.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -234,7 +235,22 @@ void KRV_GameUIController::StopCountDown() {
 
 // ---- Keys -------------------------------------------------------------------------
 
+bool KRV_GameUIController::pressEndPanelButton() {
+  const auto& input = world().service<engine::Input>();
+  if (!input.GetKeyDown("Return") && !input.GetKeyDown("Keypad Enter") && !input.GetKeyDown("Escape")) return false;
+  for (const engine::Ref<engine::GameObject>* panel : {&gameOverPanel, &gamecompletePanel}) {
+    if (!shown(*panel)) continue;
+    // Through the button itself, so the key does exactly what its tap does.
+    if (auto* button = (*panel)->GetComponentInChildren<engine::Button>()) {
+      button->Press();
+      return true;
+    }
+  }
+  return false;
+}
+
 void KRV_GameUIController::UpdateHudKeys() {
+  if (pressEndPanelButton()) return;
   const auto& input = world().service<engine::Input>();
   if (input.GetKeyDown("K")) {
     setYsoldeMoving(!grellbool);

@@ -47,6 +47,8 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   void ReleaseOnDied();
   /// Scene scale back, collider on, no parent.
   void ResetScale();
+  /// Tells the event log that a puzzle or the ending consumed the object.
+  void ReportUsed() { emitItem("used"); }
 
   void OnCollisionEnter(const engine::Collision& collision) override;
 

@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "app/ComponentCatalog.h"
 #include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -22,18 +23,10 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
-#include "engine/scene/register/EngineComponents.h"
-#include "game/extras/RegisterExtrasComponents.h"
 #include "game/core/KRV_VariablesGlobales.h"
-#include "game/core/RegisterCoreComponents.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
-#include "game/player/RegisterPlayerComponents.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
-#include "game/stalker/RegisterStalkerComponents.h"
-#include "game/world/RegisterDoorComponents.h"
-#include "game/world/RegisterTouchableComponents.h"
-#include "game/world/puzzles/RegisterPuzzleComponents.h"
 
 namespace test {
 namespace {
@@ -70,14 +63,7 @@ class Soak {
  public:
   Soak() {
     game::KRV_VariablesGlobales::ResetToDefaults();
-    engine::registerEngineComponents(registry_);
-    game::registerCoreComponents(registry_);
-    game::registerTouchableComponents(registry_);
-    game::registerPlayerComponents(registry_);
-    game::registerDoorComponents(registry_);
-    game::registerPuzzleComponents(registry_);
-    game::registerStalkerComponents(registry_);
-    game::registerExtrasComponents(registry_);
+    app::registerAllComponents(registry_);
     library_ = std::make_unique<engine::SceneLibrary>(
         registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
     std::string error;
