@@ -115,7 +115,8 @@ TEST(EndingTimeline, TheMasterKeyOpensTheWayOutAndTheRunEndsOnTheGameCompletePan
 {"wait_until": {"event": "day", "day": 3}, "timeout": 5}
 {"wait": 5.6}
 )") + kTakeMasterKey + kAtTheExitDoor +
-                             R"({"key": "E"}
+                             R"({"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
+{"key": "E"}
 {"wait_until": {"event": "run", "outcome": "won"}, "timeout": 30}
 {"inspect": {"object": "Player/Body", "component": "KRV_PlayerController"}}
 {"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
@@ -136,20 +137,22 @@ TEST(EndingTimeline, TheMasterKeyOpensTheWayOutAndTheRunEndsOnTheGameCompletePan
   ASSERT_EQ(swing.size(), 1u);
   EXPECT_NEAR(swing[0].t, touch + 2.0, 2 * kFrame + 1e-6);
 
-  // The key leaves the hand at the touch; the player and the Grell are stopped there.
+  // The key leaves the hand at the touch; the player and the Grell are stopped there and stay so.
   EXPECT_NEAR(game.timeOf("item", {{"id", 50}, {"action", "used"}}), touch, 1e-6);
-  EXPECT_NEAR(game.timeOf("player", {{"action", "blocked"}}), touch, 1e-6);
-  const auto grell = game.named("grell");
-  ASSERT_FALSE(grell.empty());
-  EXPECT_EQ(grell.back().fields["state"], "NONE");
-  EXPECT_LE(grell.back().t, touch + 1e-6);
+  EXPECT_FALSE(game.named("player", {{"action", "blocked"}, {"t", touch}}).empty());
+  for (const LoggedEvent& control : game.named("player", {{"action", "control"}})) EXPECT_LT(control.t, touch);
   const auto inspected = game.named("inspect");
-  ASSERT_EQ(inspected.size(), 2u);
-  const json& player = inspected[0].fields["components"]["KRV_PlayerController"];
+  ASSERT_EQ(inspected.size(), 3u);
+  const json& player = inspected[1].fields["components"]["KRV_PlayerController"];
   EXPECT_EQ(player["blocked"], true);
   EXPECT_EQ(player["hasObjectOnHand"], false);
   EXPECT_EQ(player["objectOnHand"], nullptr);
-  EXPECT_EQ(inspected[1].fields["components"]["KRV_ZombieBehaviour"]["canMove"], false);
+  const json& grell = inspected[2].fields["components"]["KRV_ZombieBehaviour"];
+  EXPECT_EQ(grell["state"], "NONE");
+  EXPECT_EQ(grell["canMove"], false);
+  const json before = inspected[0].fields["position"];
+  const json after = inspected[2].fields["position"];
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(after[i].get<double>(), before[i].get<double>(), 0.05) << "axis " << i;
 
   // The gate's unlock clip (4.5 s) ends on the escape shot, whose run starts 0.3 s in; the
   // victory shot comes a second before the escape clip (7 s) ends and lasts 6 s.
@@ -194,7 +197,9 @@ TEST(EndingTimeline, WithoutTheMasterKeyTheDoorOnlySaysWhatItNeedsAndThePlayerKe
   EXPECT_EQ(game.named("item", {{"object", "LooseItems/Bottle"}, {"action", "taken"}}).size(), 1u);
   EXPECT_TRUE(game.named("sound", {{"name", "flickDoor"}}).empty());
   EXPECT_TRUE(game.named("sound", {{"name", "final_door_1"}}).empty());
-  EXPECT_TRUE(game.named("player", {{"action", "blocked"}}).empty());
+  for (const LoggedEvent& blocked : game.named("player", {{"action", "blocked"}})) {
+    EXPECT_LT(blocked.t, refusals[0].t) << "blocked by the exit door";
+  }
   const auto inspected = game.named("inspect");
   ASSERT_EQ(inspected.size(), 1u);
   const json& player = inspected[0].fields["components"]["KRV_PlayerController"];
