@@ -58,6 +58,8 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
       o.language = v;
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir)) return result;
+    } else if (arg == "--deployment") {
+      if (!value(o.deploymentPath)) return result;
     } else if (arg == "--script") {
       if (!value(o.scriptPath)) return result;
     } else if (arg == "--events") {
@@ -99,6 +101,7 @@ std::string CommandLine::usage() {
   --difficulty 0|1|2    set the stored difficulty before the first frame
   --language NAME       set the stored language before the first frame
   --data-dir DIR        keep settings in DIR instead of the user's data folder
+  --deployment FILE     read the service settings (ad keys, addresses) from FILE
   --script FILE|-       run automation commands (JSON lines) from FILE or standard input
   --events FILE|-       write observable events (JSON lines) to FILE or standard output
   --quit-after SECONDS  quit after this many game seconds

@@ -5,6 +5,7 @@
 #include "game/core/RegisterCoreComponents.h"
 #include "game/extras/RegisterExtrasComponents.h"
 #include "game/player/RegisterPlayerComponents.h"
+#include "game/services/RegisterServiceComponents.h"
 #include "game/stalker/RegisterStalkerComponents.h"
 #include "game/world/RegisterDoorComponents.h"
 #include "game/world/RegisterEndingComponents.h"
@@ -24,6 +25,7 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
   game::registerEndingComponents(registry);
   game::registerStalkerComponents(registry);
   game::registerExtrasComponents(registry);
+  game::registerServiceComponents(registry);
 }
 
 }  // namespace app

@@ -27,6 +27,7 @@
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/register/EngineComponents.h"
 #include "engine/ui/EventSystem.h"
+#include "game/services/KRV_DeploymentSettings.h"
 
 #ifndef GRELL_CONTENT_DIR
 #define GRELL_CONTENT_DIR "content"
@@ -72,6 +73,19 @@ bool GameHost::setUp(std::string& error) {
   // Navmeshes are cached beside the settings; a changed level rebuilds its own.
   if (!dataDir.empty()) world_.service<engine::NavMeshSurface>().cacheDirectory = (dataDir / "navcache").string();
   const std::string content = contentDirectory();
+  application.contentDirectory = content;
+  if (!options_.deploymentPath.empty() &&
+      !world_.service<game::KRV_DeploymentSettings>().load(options_.deploymentPath)) {
+    error = "cannot read the deployment settings '" + options_.deploymentPath + "'";
+    return false;
+  }
+  // A desktop window asks the interfaces whether the machine is online; headless and
+  // off-screen runs (tests, CI) count as online unless a test says otherwise.
+  application.probeReachability = !options_.headless && !options_.offscreen;
+  if (!options_.headless && !options_.offscreen) {
+    // SDL starts the desktop's opener directly, with no shell in between.
+    application.urlOpener = [](const std::string& url) { SDL_OpenURL(url.c_str()); };
+  }
   if (!application.loadLocalization(content + "/localisation")) {
     world_.log().warning("no localisation tables in '" + content + "/localisation'; texts show their keys");
   }
@@ -328,7 +342,12 @@ bool GameHost::pumpWindowEvents() {
       }
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input.releaseAll();
+        // A minimised window is the desktop's background; restoring it brings the app back.
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) world_.service<engine::Application>().notifyForeground(false);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) world_.service<engine::Application>().notifyForeground(true);
         break;
+      case SDL_APP_WILLENTERBACKGROUND: world_.service<engine::Application>().notifyForeground(false); break;
+      case SDL_APP_DIDENTERFOREGROUND: world_.service<engine::Application>().notifyForeground(true); break;
       default: break;
     }
   }

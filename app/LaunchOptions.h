@@ -17,6 +17,7 @@ struct LaunchOptions {
   std::optional<int> difficulty;
   std::optional<std::string> language;
   std::string dataDir;
+  std::string deploymentPath;  // empty: the content folder's settings/deployment.json
   std::string scriptPath;  // "-" reads standard input
   std::string eventsPath;  // "-" writes standard output
   std::optional<double> quitAfter;  // game seconds

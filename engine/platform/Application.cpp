@@ -1,5 +1,8 @@
 #include "engine/platform/Application.h"
 
+#include <ifaddrs.h>
+#include <net/if.h>
+
 #include <algorithm>
 
 #include "engine/core/EventStream.h"
@@ -14,10 +17,43 @@ Application::Application(World& world) : world_(world) {}
 Application::~Application() = default;
 
 void Application::tick(FrameStage stage) {
+  if (stage == FrameStage::FrameStart && probeReachability) {
+    probeLeft_ -= world_.time().unscaledDeltaTime();
+    if (probeLeft_ <= 0) {
+      probeLeft_ = reachabilityProbeInterval;
+      internetReachability = ProbeInterfaces();
+    }
+  }
   if (stage == FrameStage::FrameEnd && store_) store_->tick(world_.time().unscaledDeltaTime());
 }
 
+NetworkReachability Application::ProbeInterfaces() {
+  ifaddrs* list = nullptr;
+  if (getifaddrs(&list) != 0) return NetworkReachability::NotReachable;
+  bool up = false;
+  for (ifaddrs* a = list; a && !up; a = a->ifa_next) {
+    up = (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
+  }
+  freeifaddrs(list);
+  return up ? NetworkReachability::ReachableViaLocalArea : NetworkReachability::NotReachable;
+}
+
+int Application::AddFocusListener(std::function<void(bool foreground)> listener) {
+  focusListeners_.emplace_back(nextFocusListener_, std::move(listener));
+  return nextFocusListener_++;
+}
+
+void Application::RemoveFocusListener(int id) {
+  std::erase_if(focusListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Application::notifyForeground(bool foreground) {
+  const auto listeners = focusListeners_;
+  for (const auto& [id, fn] : listeners) fn(foreground);
+}
+
 void Application::openStore(const std::filesystem::path& directory) {
+  dataDirectory = directory;
   store_.reset();
   store_ = std::make_unique<KeyValueStore>(directory.empty() ? std::filesystem::path() : KeyValueStore::fileIn(directory),
                                            world_.log());
@@ -40,6 +76,12 @@ void Application::setQualityLevel(int level) { qualityLevel_ = std::clamp(level,
 void Application::openURL(const std::string& url) {
   openedURLs_.push_back(url);
   EventStream::Emit(world_, "open_url", {{"url", url}});
+  const bool web = url.rfind("https://", 0) == 0 || url.rfind("http://", 0) == 0;
+  if (!web) {
+    world_.log().warning("Not opening an address that is not a web page");
+    return;
+  }
+  if (urlOpener) urlOpener(url);
 }
 
 void Application::quit(int code) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,11 +44,28 @@ class Application : public WorldService {
   int sleepTimeout = -1;
   static constexpr int kNeverSleep = -2;
 
-  /// Opening a web address is left to the host (a browser on desktop); recorded for tests.
+  /// Opening a web address is left to the host (a browser on desktop, started without a shell);
+  /// only http and https addresses are handed on. Every request is recorded for tests.
   void openURL(const std::string& url);
   const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+  std::function<void(const std::string&)> urlOpener;
 
+  /// The device's own report of a network connection, not a request to a server.
   NetworkReachability internetReachability = NetworkReachability::ReachableViaLocalArea;
+  /// When set, the report is refreshed from the network interfaces (desktop: any non-loopback one up).
+  bool probeReachability = false;
+  /// Seconds between refreshes of the report. [Units: s, unscaled] [Limits: > 0]
+  float reachabilityProbeInterval = 0.5f;
+  static NetworkReachability ProbeInterfaces();
+
+  /// The user's data directory (empty in tests that keep everything in memory) and the content folder.
+  std::filesystem::path dataDirectory;
+  std::filesystem::path contentDirectory;
+
+  /// The host reports the app going to the background (false) and coming back (true).
+  int AddFocusListener(std::function<void(bool foreground)> listener);
+  void RemoveFocusListener(int id);
+  void notifyForeground(bool foreground);
 
   /// The scene named on the command line; the game's boot flow goes there
   /// instead of the start menu. Empty in a normal start.
@@ -64,6 +82,9 @@ class Application : public WorldService {
   std::unique_ptr<Localization> localization_;
   int qualityLevel_ = 1;
   std::vector<std::string> openedURLs_;
+  std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_;
+  int nextFocusListener_ = 1;
+  float probeLeft_ = 0;
   bool quitRequested_ = false;
   int quitCode_ = 0;
 };

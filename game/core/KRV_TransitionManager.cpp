@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "game/core/KRV_GameManager.h"
+#include "game/services/KRV_Vestrainit.h"
 
 namespace game {
 
@@ -33,6 +34,9 @@ void KRV_TransitionManager::OnDisable() {
 void KRV_TransitionManager::FadeOut(int sceneIndex, float duration) { StartRoutine("IsLoad", IsLoad(sceneIndex, duration)); }
 
 engine::Routine KRV_TransitionManager::IsLoad(int sceneIndex, float duration) {
+  // No fade-out before the player's data consent is settled; the consent and
+  // network panels are what shows meanwhile.
+  if (!Mavo::KRV_Vestrainit::Accepted) co_await engine::WaitUntil{[] { return Mavo::KRV_Vestrainit::Accepted; }};
   targetScene = sceneIndex;
   if (mCanvas) mCanvas->setEnabled(true);
   if (fiximage) fiximage->SetActive(true);

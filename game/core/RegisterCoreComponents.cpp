@@ -9,7 +9,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/core/KRV_AdManager.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameManager.h"
 #include "game/core/KRV_GameUIController.h"
@@ -118,14 +117,6 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
       .readOnly("targetScene", [](const KRV_TransitionManager& t) { return t.targetScene; })
       .op("FadeOut", &KRV_TransitionManager::FadeOut)
       .op("FadeIn", &KRV_TransitionManager::FadeIn);
-
-  registry.add<Mavo::KRV_AdManager>("KRV_AdManager")
-      .field("loadingAds", &Mavo::KRV_AdManager::loadingAds)
-      .readOnly("_rewardType", [](const Mavo::KRV_AdManager& a) { return a._rewardType; })
-      .field("rewardedAdReady", &Mavo::KRV_AdManager::rewardedAdReady)
-      .field("rewardedAdSeconds", &Mavo::KRV_AdManager::rewardedAdSeconds)
-      .op("ShowRewardAd", &Mavo::KRV_AdManager::ShowRewardAd)
-      .op("HandleShowResult", &Mavo::KRV_AdManager::HandleShowResult);
 }
 
 }  // namespace game

@@ -7,7 +7,7 @@ class ComponentRegistry;
 namespace game {
 
 /// Registers the run spine's components (settings, progress, game manager, sounds, music,
-/// messages, the run flow, the transition fade, the ad facade) with their fields and bindable
+/// messages, the run flow, the transition fade) with their fields and bindable
 /// operations. Call after the engine's own components.
 void registerCoreComponents(engine::ComponentRegistry& registry);
 

@@ -16,7 +16,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/KRV_AnalyticsService.h"
+#include "game/services/KRV_AnalyticsService.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_MessagesManager.h"

@@ -2,7 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
-#include "game/core/KRV_AnalyticsService.h"
+#include "game/services/KRV_AnalyticsService.h"
 #include "game/core/KRV_MessagesManager.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/world/KRV_MasterKeyBehaviour.h"
 
-#include "game/core/KRV_AnalyticsService.h"
+#include "game/services/KRV_AnalyticsService.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "game/core/KRV_AnalyticsService.h"
+#include "game/services/KRV_AnalyticsService.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"

@@ -16,6 +16,7 @@
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_MusicManager.h"
 #include "game/core/KRV_ProgressManager.h"
+#include "game/services/KRV_TallowInit.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ class RunSpineContentTest : public ::testing::Test {
     ASSERT_GT(world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder()), 0);
     // Started straight into the school, as a headless run with a scene named on the command line.
     world.service<engine::Application>().launchScene = "KRV_School Scene";
+    // The deployment's settings file gives the ad network its key and units.
+    world.service<engine::Application>().contentDirectory = GRELL_CONTENT_DIR;
     for (const char* prefab : {"Core/GameManager", "Core/TransitionManager", "Core/AudioManager", "Core/MusicManager",
                                "Core/AdManager"}) {
       ASSERT_NE(library.Instantiate(world, prefab, &error), nullptr) << prefab << ": " << error;
@@ -41,6 +44,8 @@ class RunSpineContentTest : public ::testing::Test {
       wd.CreateObject("ProgressManager")->AddComponent<game::KRV_ProgressManager>();
       return library.Instantiate(wd, "Core/RunFlowHud", &why) != nullptr;
     });
+    // Consent is not asked here: the ad network is started as the consent flow would.
+    game::KRV_TallowInit::Instance->InitTallow();
     // The boot objects' first frame (the stored settings are loaded there) comes before the school.
     w.runFor(RunSpineWorld::kFrame);
     w.loadScene("KRV_School Scene");
@@ -100,9 +105,9 @@ TEST_F(RunSpineContentTest, OfferButtonsAreBoundToTheRunFlow) {
   w.call("KRV_GameUIController", "ShowNewDayPanel");
   press("HUD/WatchAdPanel/WatchButton");
   EXPECT_TRUE(w.world().Find("AdManager/LoadingAds")->activeSelf());
-  w.runFor(7.0);
+  w.runFor(7.5);  // the lead-in and the house ad
   EXPECT_TRUE(game::KRV_GameUIController::instance->Watchad);
-  w.runFor(9.0);
+  w.runFor(8.5);
 
   w.call("KRV_GameUIController", "ShowNewDayPanel");
   EXPECT_EQ(w.eventsOf("run", {{"outcome", "lost"}}).size(), 1u) << "the extra day was used";

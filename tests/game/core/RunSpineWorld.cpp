@@ -16,7 +16,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/core/KRV_AdManager.h"
+#include "game/services/KRV_AdManager.h"
+#include "game/services/KRV_DeploymentSettings.h"
+#include "game/services/KRV_TallowInit.h"
+#include "game/services/KRV_Vestrainit.h"
+#include "game/services/RegisterServiceComponents.h"
+#include "engine/services/AdNetwork.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameManager.h"
 #include "game/core/KRV_GameUIController.h"
@@ -47,6 +52,7 @@ void expectStaticsClear(const char* when) {
   EXPECT_EQ(game::KRV_GameUIController::instance, nullptr);
   EXPECT_EQ(game::KRV_TransitionManager::instance, nullptr);
   EXPECT_EQ(Mavo::KRV_AdManager::instance, nullptr);
+  EXPECT_EQ(game::KRV_TallowInit::Instance, nullptr);
 }
 
 engine::GameObject* panel(engine::World& w, engine::Transform& parent, const char* name, float alpha, bool active) {
@@ -62,8 +68,11 @@ engine::GameObject* panel(engine::World& w, engine::Transform& parent, const cha
 RunSpineWorld::RunSpineWorld(const std::string& storeDir, bool engineComponents) {
   game::KRV_VariablesGlobales::ResetToDefaults();
   expectStaticsClear("before the world");
+  // No remote configuration here: consent counts as settled, as with the local defaults.
+  Mavo::KRV_Vestrainit::Accepted = true;
   if (engineComponents) engine::registerEngineComponents(registry_);
   game::registerCoreComponents(registry_);
+  game::registerServiceComponents(registry_);
   // The school's HUD holds the player's controls.
   game::registerTouchableComponents(registry_);
   game::registerPlayerComponents(registry_);
@@ -85,6 +94,7 @@ RunSpineWorld::RunSpineWorld(const std::string& storeDir, bool engineComponents)
 
 RunSpineWorld::~RunSpineWorld() {
   world_.reset();
+  Mavo::KRV_Vestrainit::ResetStatics();
   expectStaticsClear("after the world");
 }
 
@@ -108,14 +118,25 @@ game::KRV_MusicManager* RunSpineWorld::addMusicManager() {
   return o->AddComponent<game::KRV_MusicManager>();
 }
 
-Mavo::KRV_AdManager* RunSpineWorld::addAdManager() {
+Mavo::KRV_AdManager* RunSpineWorld::addAdManager(const nlohmann::json& network) {
+  world_->service<game::KRV_DeploymentSettings>().apply(
+      {{"ads",
+        {{"appKey", "test-app-key"},
+         {"interstitialAdUnitId", "test-interstitial"},
+         {"rewardedAdUnitId", "test-rewarded"},
+         {"mrecAdUnitId", "test-mrec"},
+         {"houseAds", network}}}});
   engine::GameObject* o = world_->CreateObject("AdManager");
   auto* ads = o->AddComponent<Mavo::KRV_AdManager>();
   engine::GameObject* loading = world_->CreateObject("LoadingAds", &o->transform());
   loading->SetActive(false);
   ads->loadingAds = loading;
+  // Past the consent and the plug-in step: the network is started directly.
+  o->AddComponent<game::KRV_TallowInit>()->InitTallow();
   return ads;
 }
+
+float RunSpineWorld::rewardedAdSeconds() { return world_->service<engine::AdNetwork>().settings().rewarded.showSeconds; }
 
 game::KRV_SettingsController* RunSpineWorld::addSettingsController() {
   // On a persistent object, as in the boot scene: the settings screens of later scenes call it.

@@ -73,7 +73,11 @@ class RunSpineWorld {
   // Boot-scene objects; they survive scene loads.
   game::KRV_AudioManager* addAudioManager();
   game::KRV_MusicManager* addMusicManager();
-  Mavo::KRV_AdManager* addAdManager();
+  /// The ad facade with its integration, started on the house-ad network of
+  /// `network` (a test key and unit ids); its ads load within the first seconds.
+  Mavo::KRV_AdManager* addAdManager(const nlohmann::json& network = nlohmann::json::object());
+  /// Seconds a rewarded house ad plays before it closes by itself.
+  float rewardedAdSeconds();
   game::KRV_SettingsController* addSettingsController();
 
   /// Loads a scene of the build table now; the school and the intro get the day cycle's panels.

@@ -11,7 +11,10 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Image.h"
-#include "game/core/KRV_AdManager.h"
+#include "engine/services/AdNetwork.h"
+#include "engine/services/FullScreenAd.h"
+#include "game/services/KRV_AdManager.h"
+#include "game/services/KRV_TallowInit.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_ProgressManager.h"
@@ -155,7 +158,7 @@ TEST_F(RunStatesTest, ExtraDayShowsTheLastDayAgainAndTheNextLossEndsTheRun) {
   w.runUntil(askedAt + 1.05);
   EXPECT_FALSE(ads->loadingAds->activeSelf());
   EXPECT_TRUE(w.school().Watchadpanel->activeSelf());
-  const double closedAt = askedAt + 1.0 + ads->rewardedAdSeconds;
+  const double closedAt = askedAt + 1.0 + w.rewardedAdSeconds();
   w.runUntil(closedAt + 0.05);
   EXPECT_FALSE(w.school().Watchadpanel->activeSelf());
   EXPECT_TRUE(w.school().newDayPanel->activeSelf());
@@ -184,15 +187,25 @@ TEST_F(RunStatesTest, ReviveKeepsTheDayAndAFailedAdKeepsTheOffer) {
   w.runFor(1.05);
   EXPECT_FLOAT_EQ(RunSpineWorld::alphaOf(s.RevivePanel), 1.0f);
 
-  ads->rewardedAdReady = false;
+  // The network runs dry: the waiting ad is used up and no other fills.
+  auto& network = w.world().service<engine::AdNetwork>();
+  engine::AdNetworkSettings dry = network.settings();
+  dry.rewarded.fill = false;
+  network.configure(dry);
+  game::KRV_TallowInit::Instance->RewardedAd->show();
+  game::KRV_TallowInit::Instance->RewardedAd->closeEarly();
+  w.runFor(4.0);
+  ASSERT_FALSE(game::KRV_TallowInit::Instance->RewardedAd->isReady());
   call("ReviveWatchAd");
   w.runFor(10.0);
   EXPECT_TRUE(s.RevivePanel->activeSelf()) << "no ad completed: the offer stays";
   EXPECT_FALSE(ads->loadingAds->activeSelf());
 
-  ads->rewardedAdReady = true;
+  dry.rewarded.fill = true;
+  network.configure(dry);
+  w.runFor(5.0);  // the next reload fills
   call("ReviveWatchAd");
-  w.runFor(1.0 + ads->rewardedAdSeconds + 0.05);
+  w.runFor(1.0 + w.rewardedAdSeconds() + 0.05);
   EXPECT_FALSE(s.RevivePanel->activeSelf());
   EXPECT_EQ(day(), 2);
   w.runFor(10.0);

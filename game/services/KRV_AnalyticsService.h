@@ -11,13 +11,15 @@ class World;
 
 namespace game {
 
-// Local stand-in for the analytics back end: fire-and-forget custom events.
-// Delivery is the automation log's "analytics" event; nothing is read back.
+// The analytics service as the game uses it: fire-and-forget custom events.
+// Each event goes to the automation log and to the engine's analytics sink,
+// which writes it to the data folder and posts it to the collector of the
+// deployment off the main thread. Nothing is read back.
 class KRV_AnalyticsService : public engine::WorldService {
  public:
   using Params = engine::EventStream::Fields;
 
-  explicit KRV_AnalyticsService(engine::World& world) : world_(world) {}
+  explicit KRV_AnalyticsService(engine::World& world);
 
   /// The older single-name form, without a parameter map.
   void CustomEvent(const std::string& name);
