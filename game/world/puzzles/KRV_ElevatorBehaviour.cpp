@@ -13,7 +13,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/KRV_AnalyticsService.h"
+#include "game/services/KRV_AnalyticsService.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/world/KRV_TakeableObject.h"
 #include "game/world/puzzles/KRV_ElevatorCageTrigger.h"

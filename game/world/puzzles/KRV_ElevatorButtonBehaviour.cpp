@@ -2,7 +2,7 @@
 
 #include "engine/core/Transform.h"
 #include "engine/tween/Tweens.h"
-#include "game/core/KRV_AnalyticsService.h"
+#include "game/services/KRV_AnalyticsService.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
