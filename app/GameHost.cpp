@@ -234,6 +234,7 @@ int GameHost::run() {
   while (!shouldQuit()) {
     if (window_ && !pumpWindowEvents()) break;
     if (script_) script_->update();
+    if (driver_) driver_();
     if (shouldQuit()) break;
     float dt = kFixedFrame;
     if (!fixedFrames) {

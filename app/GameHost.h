@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,8 +28,11 @@ class GameHost : public ScriptHost {
   explicit GameHost(LaunchOptions options);
   ~GameHost() override;
 
-  /// Runs until the game, the script or --quit-after ends it; returns the exit code.
+  /// Runs until the game, the script, the driver or --quit-after ends it; returns the exit code.
   int run();
+  /// Called every frame before the world steps (after the script): an in-process player that
+  /// acts through this host as a script would.
+  void setFrameDriver(std::function<void()> driver) { driver_ = std::move(driver); }
 
   // ScriptHost
   engine::World& world() override { return world_; }
@@ -69,6 +73,7 @@ class GameHost : public ScriptHost {
   engine::World world_;
   std::unique_ptr<EventLogWriter> events_;
   std::unique_ptr<ScriptRunner> script_;
+  std::function<void()> driver_;
   int quitCode_ = -1;
   bool walking_ = false;
 };

@@ -1,0 +1,369 @@
+#include "tools/escapebot/BotBody.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+#include "app/ScriptHost.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/nav/NavPolyFlags.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/EventSystem.h"
+#include "game/links/KRV_objectType.h"
+#include "game/world/KRV_OpenCloseBehaviour.h"
+#include "tools/escapebot/BotSenses.h"
+
+namespace escapebot {
+
+namespace {
+
+using engine::Vec3;
+
+float flat(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Horizontal distance from p to the segment ab.
+float flatToSegment(const Vec3& p, const Vec3& a, const Vec3& b) {
+  const engine::Vec2 ab(b.x - a.x, b.z - a.z), ap(p.x - a.x, p.z - a.z);
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 1e-8f ? std::clamp(glm::dot(ap, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return glm::length(ap - ab * t);
+}
+
+/// The interaction ray reaches this far from the eyes; aim from a little closer. [Units: m]
+constexpr float kReach = 2.0f;
+/// A closed door this close ahead on the path is opened before walking on. [Units: m]
+constexpr float kDoorStop = 1.5f;
+/// Headway under which a walker counts as stuck over `kStuckWindow`. [Units: m, s]
+constexpr float kStuckHeadway = 0.25f;
+constexpr double kStuckWindow = 1.5;
+
+bool within(const engine::GameObject* hit, const engine::GameObject& target) {
+  for (const engine::GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+    if (o == &target) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BotBody::BotBody(app::ScriptHost& host, BotSenses& senses) : host_(host), senses_(senses) {}
+
+engine::World& BotBody::world() const { return host_.world(); }
+
+void BotBody::holdForward(bool on) {
+  if (on == walking_) return;
+  host_.setKey("W", on);
+  walking_ = on;
+}
+
+void BotBody::stop() { holdForward(false); }
+
+bool BotBody::look(const Vec3& point) {
+  std::string reason;
+  return host_.lookAt(point, reason);
+}
+
+Vec3 BotBody::aimPointOf(engine::GameObject& object) {
+  if (auto* box = object.GetComponent<engine::BoxCollider>()) return object.transform().transformPoint(box->center);
+  return object.transform().position();
+}
+
+Vec3 BotBody::walkablePointNear(const Vec3& p, float maxDistance) const {
+  const auto& nav = world().service<engine::NavMeshSurface>().navMesh();
+  dtNavMeshQuery* q = nav.detourQuery();
+  const dtQueryFilter* base = nav.detourFilter();
+  if (!q || !base) return p;
+  dtQueryFilter filter = *base;
+  filter.setExcludeFlags(engine::navpoly::kFlagCrawl);
+  const float pos[3] = {p.x, p.y, p.z};
+  const float ext[3] = {maxDistance, 2.0f, maxDistance};
+  dtPolyRef ref = 0;
+  float nearest[3];
+  if (dtStatusFailed(q->findNearestPoly(pos, ext, &filter, &ref, nearest)) || !ref) return p;
+  return {nearest[0], nearest[1], nearest[2]};
+}
+
+std::vector<Vec3> BotBody::walkPath(const Vec3& from, const Vec3& to, bool* complete) const {
+  if (complete) *complete = false;
+  const auto& nav = world().service<engine::NavMeshSurface>().navMesh();
+  dtNavMeshQuery* q = nav.detourQuery();
+  const dtQueryFilter* base = nav.detourFilter();
+  if (!q || !base) {
+    if (complete) *complete = true;
+    return {from, to};
+  }
+  dtQueryFilter filter = *base;
+  filter.setExcludeFlags(engine::navpoly::kFlagCrawl);
+  const float ext[3] = {1.0f, 2.0f, 1.0f};
+  const float a[3] = {from.x, from.y, from.z}, b[3] = {to.x, to.y, to.z};
+  dtPolyRef startRef = 0, goalRef = 0;
+  float start[3], goal[3];
+  if (dtStatusFailed(q->findNearestPoly(a, ext, &filter, &startRef, start)) || !startRef) return {};
+  if (dtStatusFailed(q->findNearestPoly(b, ext, &filter, &goalRef, goal)) || !goalRef) return {};
+  constexpr int kMaxPolys = 512;
+  dtPolyRef polys[kMaxPolys];
+  int count = 0;
+  const dtStatus status = q->findPath(startRef, goalRef, start, goal, &filter, polys, &count, kMaxPolys);
+  if (dtStatusFailed(status) || count == 0) return {};
+  const bool reached = (status & DT_PARTIAL_RESULT) == 0 && polys[count - 1] == goalRef;
+  float end[3] = {goal[0], goal[1], goal[2]};
+  if (!reached) q->closestPointOnPoly(polys[count - 1], goal, end, nullptr);
+  constexpr int kMaxCorners = 128;
+  float straight[kMaxCorners * 3];
+  int corners = 0;
+  if (dtStatusFailed(q->findStraightPath(start, end, polys, count, straight, nullptr, nullptr, &corners, kMaxCorners))) {
+    return {};
+  }
+  std::vector<Vec3> out;
+  for (int i = 0; i < corners; ++i) out.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
+  if (complete) *complete = reached;
+  return out;
+}
+
+float BotBody::walkDistance(const Vec3& to) const {
+  bool complete = false;
+  const auto path = walkPath(senses_.feet(), to, &complete);
+  if (!complete || path.empty()) return std::numeric_limits<float>::max();
+  float length = 0;
+  for (std::size_t i = 1; i < path.size(); ++i) length += glm::length(path[i] - path[i - 1]);
+  return length;
+}
+
+game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& path) const {
+  const Vec3 feet = senses_.feet();
+  game::KRV_OpenCloseBehaviour* best = nullptr;
+  float bestDistance = kDoorStop;
+  for (auto* door : world().FindObjectsOfType<game::KRV_OpenCloseBehaviour>()) {
+    if (door->type != game::KRV_objectType::DOOR || door->isOpenedOrOpening()) continue;
+    engine::Transform* frame = door->transform().parent();
+    if (!frame) continue;
+    const Vec3 doorway = frame->position();
+    if (std::fabs(doorway.y - feet.y) > 1.2f) continue;
+    const float away = flat(doorway, feet);
+    if (away > bestDistance) continue;
+    // On the stretch of path just ahead.
+    float walked = 0;
+    bool onPath = false;
+    for (std::size_t i = 1; i < path.size() && walked < 3.0f; ++i) {
+      if (flatToSegment(doorway, path[i - 1], path[i]) < 0.6f) onPath = true;
+      walked += glm::length(path[i] - path[i - 1]);
+    }
+    if (!onPath) continue;
+    best = door;
+    bestDistance = away;
+  }
+  return best;
+}
+
+engine::Vec2 BotBody::steerClear(const Vec3& feet, engine::Vec2 heading) const {
+  // Whiskers at the body's sides: the mesh keeps its distance from a wall's plane, not from its
+  // thickness, so a corner cut close can catch the shoulder.
+  constexpr std::uint32_t kWalls = (1u << 0) | (1u << 8) | (1u << 16);
+  const engine::Vec2 side(heading.y, -heading.x);
+  auto blocked = [&](float offset) {
+    const Vec3 from(feet.x + side.x * offset, feet.y + 0.5f, feet.z + side.y * offset);
+    return engine::PhysicsWorld::Raycast(world(), from, Vec3(heading.x, 0, heading.y), nullptr, 0.55f, kWalls,
+                                         engine::QueryTriggerInteraction::Ignore);
+  };
+  const bool right = blocked(0.28f), left = blocked(-0.28f);
+  if (right == left) return heading;
+  const float turn = glm::radians(right ? -30.0f : 30.0f);
+  const float c = std::cos(turn), s = std::sin(turn);
+  return {heading.x * c - heading.y * s, heading.x * s + heading.y * c};
+}
+
+engine::Routine BotBody::press(std::string key) {
+  host_.setKey(key, true);
+  co_await engine::NextFrame{};
+  host_.setKey(key, false);
+  co_await engine::NextFrame{};
+}
+
+engine::Routine BotBody::tap(std::string hudPath) {
+  ok_ = false;
+  engine::GameObject* o = world().Find(hudPath, true);
+  if (!o || !o->activeInHierarchy()) {
+    why_ = "'" + hudPath + "' is not on the screen";
+    co_return;
+  }
+  auto at = host_.screenPointOf(*o);
+  if (!at) {
+    why_ = "'" + hudPath + "' has no place on the screen";
+    co_return;
+  }
+  host_.pointer(7, app::PointerPhase::Down, *at);
+  co_await engine::NextFrame{};
+  host_.pointer(7, app::PointerPhase::Up, *at);
+  co_await engine::NextFrame{};
+  ok_ = true;
+}
+
+engine::Routine BotBody::openDoor(game::KRV_OpenCloseBehaviour* door) {
+  stop();
+  ok_ = false;
+  const double until = senses_.now() + 1.5;
+  engine::GameObject& leaf = door->gameObject();
+  look(aimPointOf(leaf));
+  co_await engine::NextFrame{};
+  if (!within(senses_.crosshairObject(kReach), leaf)) {
+    why_ = "cannot reach the door " + leaf.path();
+    co_return;
+  }
+  co_await press("E");
+  while (senses_.now() < until && !door->isOpenedOrOpening()) co_await engine::NextFrame{};
+  if (!door->isOpenedOrOpening()) {
+    if (std::find(lockedDoors.begin(), lockedDoors.end(), door) == lockedDoors.end()) lockedDoors.push_back(door);
+    why_ = "the door " + leaf.path() + " stays shut";
+    co_return;
+  }
+  while (senses_.now() < until + 1.0 && door->doorState() != static_cast<int>(game::openState::OPENED)) {
+    co_await engine::NextFrame{};
+  }
+  ok_ = true;
+}
+
+engine::Routine BotBody::unstick(int attempt) {
+  stop();
+  // Something in front may be a door or drawer the path runs through; else step aside and back.
+  co_await press("E");
+  const char* side = attempt % 2 ? "A" : "D";
+  host_.setKey("S", true);
+  co_await engine::WaitForSeconds{0.35f};
+  host_.setKey("S", false);
+  host_.setKey(side, true);
+  co_await engine::WaitForSeconds{0.45f};
+  host_.setKey(side, false);
+  co_await engine::NextFrame{};
+}
+
+engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
+  ok_ = false;
+  why_.clear();
+  const double deadline = senses_.now() + timeout;
+  std::vector<Vec3> path;
+  double planned = -1;
+  Vec3 lastPlace = senses_.feet();
+  double lastProgress = senses_.now();
+  int unstuck = 0;
+  int doorTries = 0;
+  for (;;) {
+    if (senses_.blocked()) {
+      stop();
+      why_ = "the player is held";
+      co_return;
+    }
+    const Vec3 feet = senses_.feet();
+    if (flat(feet, target) <= radius && std::fabs(feet.y - target.y) < 1.6f) break;
+    if (senses_.now() > deadline) {
+      stop();
+      why_ = "did not arrive in time";
+      co_return;
+    }
+    if (planned < 0 || senses_.now() - planned > 0.25) {
+      bool complete = false;
+      path = walkPath(feet, target, &complete);
+      planned = senses_.now();
+      if (path.empty()) {
+        stop();
+        why_ = "no walkable way there";
+        co_return;
+      }
+      if (!complete && flat(path.back(), target) > radius + 0.6f) {
+        stop();
+        why_ = "the way there is shut";
+        co_return;
+      }
+    }
+    if (auto* door = closedDoorAhead(path)) {
+      if (++doorTries > 3) {
+        stop();
+        why_ = "a door on the way stays shut: " + door->gameObject().path();
+        co_return;
+      }
+      co_await openDoor(door);
+      planned = -1;
+      lastProgress = senses_.now();
+      continue;
+    }
+    // The first corner is where the path was planned from, already behind.
+    Vec3 next = path.back();
+    for (std::size_t i = 1; i < path.size(); ++i) {
+      if (flat(path[i], feet) > 0.3f) {
+        next = path[i];
+        break;
+      }
+    }
+    engine::Vec2 heading = glm::normalize(engine::Vec2(next.x - feet.x, next.z - feet.z) + engine::Vec2(1e-6f, 0));
+    heading = steerClear(feet, heading);
+    const Vec3 eye = senses_.eye();
+    look({eye.x + heading.x * 5.0f, eye.y, eye.z + heading.y * 5.0f});
+    holdForward(true);
+    if (std::getenv("GRELL_BOT_TRACE") && world().time().frameCount() % 30 == 0)
+      std::fprintf(stderr, "t=%.1f feet %.2f %.2f %.2f next %.2f %.2f %.2f target %.2f %.2f %.2f corners %zu\n", senses_.now(), feet.x, feet.y, feet.z, next.x, next.y, next.z, target.x, target.y, target.z, path.size());
+    if (flat(feet, lastPlace) > kStuckHeadway) {
+      lastPlace = feet;
+      lastProgress = senses_.now();
+    } else if (senses_.now() - lastProgress > kStuckWindow) {
+      if (++unstuck > 8) {
+        stop();
+        why_ = "stuck";
+        co_return;
+      }
+      co_await unstick(unstuck);
+      planned = -1;
+      lastPlace = senses_.feet();
+      lastProgress = senses_.now();
+      continue;
+    }
+    co_await engine::NextFrame{};
+  }
+  stop();
+  ok_ = true;
+}
+
+engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeout) {
+  ok_ = false;
+  if (!target) {
+    why_ = "nothing to touch";
+    co_return;
+  }
+  // Stand where the aim point is within easy reach of the eyes.
+  const Vec3 stand = walkablePointNear(aim, 1.6f);
+  co_await walkTo(stand, 0.55f, timeout);
+  if (!ok_) {
+    // Close enough is good enough when the aim is within reach anyway.
+    if (glm::length(aim - senses_.eye()) > kReach - 0.2f) co_return;
+  }
+  ok_ = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    look(aim);
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    if (within(senses_.crosshairObject(kReach), *target)) {
+      // The action button comes back half a second after the last action.
+      const double until = senses_.now() + 0.8;
+      while (!senses_.hudShown("HUD/TouchControls/ActionButton") && senses_.now() < until) {
+        co_await engine::NextFrame{};
+      }
+      co_await press("E");
+      ok_ = true;
+      co_return;
+    }
+    // Step closer along the line to the aim.
+    const Vec3 feet = senses_.feet();
+    const Vec3 toward = walkablePointNear(feet + (Vec3(aim.x, feet.y, aim.z) - feet) * 0.5f, 0.8f);
+    co_await walkTo(toward, 0.3f, 4);
+  }
+  why_ = "the crosshair does not rest on " + target->path();
+}
+
+}  // namespace escapebot

@@ -1,0 +1,197 @@
+#include "tools/escapebot/BotSenses.h"
+
+#include <algorithm>
+
+#include "engine/core/AutomationAvatar.h"
+#include "engine/core/EventStream.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
+#include "engine/ui/Text.h"
+#include "game/player/KRV_SimpleSmoothMouseLook.h"
+#include "game/world/KRV_TakeableObject.h"
+
+namespace escapebot {
+
+namespace {
+
+// Layers as the level design note numbers them.
+constexpr std::uint32_t layer(int n) { return 1u << n; }
+constexpr std::uint32_t kSolid = layer(0) | layer(8) | layer(9) | layer(10) | layer(11) | layer(14) | layer(16);
+constexpr std::uint32_t kSightOfGrell = kSolid | layer(13);
+
+/// The Grell's voice and steps carry this far (its source's maximum distance). [Units: m]
+constexpr float kEarshot = 18.0f;
+/// How far a tall dark figure can be made out in the school's dim light and fog. [Units: m]
+constexpr float kSightRange = 12.0f;
+
+bool isGrellSound(const std::string& name) { return name.rfind("tarareo", 0) == 0 || name == "grellstep"; }
+
+bool isWithin(const engine::GameObject* hit, const engine::GameObject& target) {
+  for (const engine::GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+    if (o == &target) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+BotSenses::BotSenses(engine::World& world) : world_(world) {
+  listener_ = world_.service<engine::EventStream>().addListener(
+      [this](const std::string& name, const engine::EventStream::Fields& f) {
+        const double t = world_.time().time();
+        if (name == "sound" && f.contains("pos") && isGrellSound(f.value("name", ""))) {
+          const auto& p = f["pos"];
+          const engine::Vec3 at(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
+          if (hasBody() && glm::length(at - eye()) <= kEarshot) heard_.push_back({at, t, false});
+          if (heard_.size() > 64) heard_.erase(heard_.begin());
+        } else if (name == "message") {
+          messages_.push_back({f.value("key", ""), 0, t});
+        } else if (name == "item") {
+          const std::string action = f.value("action", "");
+          const int id = f.value("id", 0);
+          if (action == "taken") carried_ = id;
+          if ((action == "released" || action == "used") && carried_ == id) carried_ = 0;
+          if (action == "used") used_.push_back({"", id, t});
+        } else if (name == "player") {
+          const std::string action = f.value("action", "");
+          if (action == "hidden") hidden_ = true;
+          if (action == "unhidden") hidden_ = false;
+          if (action == "blocked" || action == "fell") blocked_ = true;
+          if (action == "control") {
+            blocked_ = false;
+            hidden_ = false;
+            dayStart_ = true;
+            controlled_ = true;
+          }
+        } else if (name == "day") {
+          day_ = f.value("day", day_);
+        } else if (name == "run") {
+          outcome_ = f.value("outcome", "");
+        } else if (name == "analytics" && f.value("name", "") == "game_completed") {
+          completed_ = true;
+        }
+      });
+}
+
+BotSenses::~BotSenses() {
+  if (auto* s = world_.findService<engine::EventStream>()) s->removeListener(listener_);
+}
+
+double BotSenses::now() const { return world_.time().time(); }
+
+bool BotSenses::hasBody() const { return world_.service<engine::AutomationAvatars>().get() != nullptr; }
+
+engine::Vec3 BotSenses::feet() const {
+  auto* avatar = world_.service<engine::AutomationAvatars>().get();
+  return avatar ? avatar->feetPosition() : engine::Vec3(0);
+}
+
+engine::Vec3 BotSenses::eye() const {
+  auto* look = game::KRV_SimpleSmoothMouseLook::instance;
+  if (look && look->camTransform) return look->camTransform->position();
+  return feet() + engine::Vec3(0, 1.6f, 0);
+}
+
+bool BotSenses::lineOfSight(const engine::Vec3& from, const engine::Vec3& to, const engine::GameObject& target) const {
+  const engine::Vec3 d = to - from;
+  const float length = glm::length(d);
+  if (length < 1e-3f) return true;
+  engine::RaycastHit hit;
+  if (!engine::PhysicsWorld::Raycast(world_, from, d / length, &hit, length + 0.3f, kSightOfGrell,
+                                     engine::QueryTriggerInteraction::Ignore)) {
+    return true;
+  }
+  return isWithin(hit.gameObject, target);
+}
+
+void BotSenses::update() {
+  inSight_.reset();
+  if (!hasBody()) return;
+  const engine::Vec3 from = eye();
+  for (engine::GameObject* g : world_.FindGameObjectsWithTag("Grell")) {
+    const engine::Vec3 chest = g->transform().position() + engine::Vec3(0, 0.4f, 0);
+    if (glm::length(chest - from) > kSightRange) continue;
+    if (!lineOfSight(from, chest, *g)) continue;
+    if (!inSight_ || glm::length(chest - from) < glm::length(*inSight_ - from)) inSight_ = g->transform().position();
+  }
+  if (inSight_) {
+    lastSeen_ = now();
+    lastSeenAt_ = *inSight_;
+  }
+}
+
+std::optional<BotSenses::Threat> BotSenses::threat(double maxAge) const {
+  std::optional<Threat> best;
+  const double t = now();
+  if (t - lastSeen_ <= maxAge) best = Threat{lastSeenAt_, lastSeen_, true};
+  for (auto it = heard_.rbegin(); it != heard_.rend(); ++it) {
+    if (t - it->time > maxAge) break;
+    if (!best || it->time > best->time) best = *it;
+    break;
+  }
+  return best;
+}
+
+std::vector<BotSenses::SeenItem> BotSenses::visibleItems(float reach) const {
+  std::vector<SeenItem> out;
+  if (!hasBody()) return out;
+  const engine::Vec3 from = eye();
+  for (engine::GameObject* o : world_.FindGameObjectsWithTag("Takeable")) {
+    auto* item = o->GetComponent<game::KRV_TakeableObject>();
+    if (!item) continue;
+    const engine::Vec3 at = o->transform().position();
+    const float d = glm::length(at - from);
+    if (d > reach) continue;
+    engine::RaycastHit hit;
+    const engine::Vec3 dir = d > 1e-3f ? (at - from) / d : engine::Vec3(0, -1, 0);
+    const bool blocked = engine::PhysicsWorld::Raycast(world_, from, dir, &hit, d + 0.05f, kSolid,
+                                                       engine::QueryTriggerInteraction::Ignore) &&
+                         !isWithin(hit.gameObject, *o) && hit.distance < d - 0.12f;
+    if (!blocked) out.push_back({o, item->id});
+  }
+  return out;
+}
+
+engine::GameObject* BotSenses::crosshairObject(float reach) const {
+  auto* look = game::KRV_SimpleSmoothMouseLook::instance;
+  if (!look || !look->camTransform) return nullptr;
+  engine::RaycastHit hit;
+  if (!engine::PhysicsWorld::Raycast(world_, look->camTransform->position(), glm::normalize(look->camTransform->forward()),
+                                     &hit, reach, kSolid)) {
+    return nullptr;
+  }
+  return hit.gameObject;
+}
+
+bool BotSenses::hudShown(const std::string& path) const {
+  engine::GameObject* o = world_.Find(path, true);
+  return o && o->activeInHierarchy();
+}
+
+std::optional<std::string> BotSenses::readText(const std::string& path, float reach) const {
+  engine::GameObject* o = world_.Find(path, true);
+  if (!o || !o->activeInHierarchy()) return std::nullopt;
+  auto* text = o->GetComponent<engine::Text>();
+  if (!text) return std::nullopt;
+  if (glm::length(o->transform().position() - eye()) > reach) return std::nullopt;
+  return text->text;
+}
+
+bool BotSenses::takeDayStart() {
+  const bool was = dayStart_;
+  dayStart_ = false;
+  return was;
+}
+
+bool BotSenses::messageSince(const std::string& key, double since) const {
+  return std::any_of(messages_.begin(), messages_.end(), [&](const Stamp& m) { return m.key == key && m.t >= since; });
+}
+
+bool BotSenses::usedSince(int id, double since) const {
+  return std::any_of(used_.begin(), used_.end(), [&](const Stamp& u) { return u.id == id && u.t >= since; });
+}
+
+}  // namespace escapebot

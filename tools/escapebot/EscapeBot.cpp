@@ -1,0 +1,578 @@
+#include "tools/escapebot/EscapeBot.h"
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <limits>
+
+#include "app/ScriptHost.h"
+#include "engine/core/EventStream.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/player/KRV_FastHide.h"
+#include "game/world/KRV_OpenCloseBehaviour.h"
+#include "tools/escapebot/BotBody.h"
+#include "tools/escapebot/BotSenses.h"
+
+namespace escapebot {
+
+namespace {
+
+using engine::Vec3;
+
+// Item ids of the level design note's tables.
+constexpr int kCable = 1, kLockerNote = 45, kGoatHead = 41, kShroud = 42, kCandle = 43, kMatches = 153;
+constexpr int kNewKey = 70, kPadlockKey = 71, kBoilerKey = 72, kWoodenboxKey = 152, kGun = 150, kSafeKey = 60,
+              kMasterKey = 50;
+
+const std::string kSchool = "School/";
+std::string at(const std::string& path) { return kSchool + path; }
+
+// The containers an item may be dealt into, by where they stand.
+const std::vector<std::string> kOuterContainers = {
+    "Floor1/Corridor1/Lockers/LOCKER_1", "Floor1/Corridor1/Lockers/LOCKER_2", "Floor1/Corridor1/Lockers/LOCKER_3",
+    "Floor1/Corridor1/Lockers/LOCKER_4", "Floor1/Corridor1/Lockers/LOCKER_5", "Floor1/Baths/Cubicles/TOILET_1",
+    "Floor1/Baths/Cubicles/TOILET_2",    "Floor1/Baths/Cubicles/TOILER_3",    "Floor1/Baths/Cubicles/TOILET_4",
+    "Floor1/Baths/Cubicles/TOILET_5",    "Floor1/Baths/Cubicles/TOILER_6",    "Floor1/Lab/DENTAL_DRAWER1",
+    "Floor1/Lab/DENTAL_DRAWER2",         "Floor1/Lab/DENTAL_DRAWER_3",        "Floor1/Lab/LAB_BED"};
+const std::vector<std::string> kInnerContainers = {
+    "Floor1/Corridor1/Lockers/LOCKER_6", "Floor1/Corridor1/Lockers/LOCKER_7", "Floor1/Corridor1/Lockers/LOCKER_8",
+    "Floor1/Corridor1/Lockers/LOCKER_9", "Floor1/Corridor1/Lockers/LOCKER_10", "Floor1/Gym/POTRO"};
+const std::vector<std::string> kKitchenContainers = {"Floor1/KitchenBig/KITCHEN_DRAWER_1", "Floor1/KitchenBig/KITCHEN_DRAWER_2",
+                                                     "Floor1/KitchenBig/KITCHEN_DRAWER_3", "Floor1/KitchenBig/FRIDGE",
+                                                     "Floor1/KitchenBig/KITCHEN_SELF_1"};
+
+/// Sight or sound of the Grell this close sends the bot into hiding. [Units: m]
+constexpr float kSeenDanger = 11.0f;
+constexpr float kHeardDanger = 7.0f;
+/// A search or fetch gives up on one container after this long. [Units: s]
+constexpr float kWalkTimeout = 90.0f;
+
+const char* const kActionButton = "HUD/TouchControls/ActionButton";
+const char* const kHideButton = "HUD/TouchControls/HideButton";
+
+float flat(const Vec3& a, const Vec3& b) { return glm::length(engine::Vec2(a.x - b.x, a.z - b.z)); }
+
+std::string digitsOf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (std::isdigit(static_cast<unsigned char>(c))) out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+struct EscapeBot::Step {
+  std::string name;
+  std::function<engine::Routine()> run;
+};
+
+EscapeBot::EscapeBot(app::ScriptHost& host)
+    : host_(host), senses_(std::make_unique<BotSenses>(host.world())), body_(std::make_unique<BotBody>(host, *senses_)) {
+  steps_ = {
+      {"search_outer_school", [this] { return search(kOuterContainers, 0); }},
+      {"open_inner_school", [this] { return openInnerSchool(); }},
+      {"search_inner_school", [this] { return search(kInnerContainers, 0); }},
+      {"open_kitchen", [this] { return useOn(kNewKey, "Floor1/KitchenBig/Door/Leaf"); }},
+      {"search_kitchen", [this] { return search(kKitchenContainers, 0); }},
+      {"janitor_locker", [this] { return useOn(kLockerNote, "Floor1/Corridor1/Lockers/JanitorLocker/Leaf"); }},
+      {"boiler_key", [this] { return fallingKey(); }},
+      {"open_boiler_room", [this] { return useOn(kBoilerKey, "Floor1/SwitchZone/Door/Leaf"); }},
+      {"power_on", [this] { return useOn(kCable, "Floor1/SwitchZone/Lever/Handle"); }},
+      {"raise_entrance_shutter", [this] { return touchPath("Floor1/Lobby/ButtonMount/Button"); }},
+      {"read_office_code", [this] { return readCode("Floor2/Bath3/CodeScrawl/Text", &code3_); }},
+      {"open_heads_office", [this] { return enterCode("Floor1/HeadsRoom/CodePad", &code3_); }},
+      {"open_ritual_room", [this] { return useOn(kPadlockKey, "Floor2/RitualRoom/Door/Leaf"); }},
+      {"light_fire", [this] { return useOn(kMatches, "Floor2/RitualRoom/FirePit"); }},
+      {"place_goat_head", [this] { return useOn(kGoatHead, "Floor2/RitualRoom/RitualSkeleton"); }},
+      {"place_shroud", [this] { return useOn(kShroud, "Floor2/RitualRoom/RitualSkeleton"); }},
+      {"place_candle", [this] { return useOn(kCandle, "Floor2/RitualRoom/RitualSkeleton"); }},
+      {"prayer_code", [this] { return waitForPrayerNote(); }},
+      {"open_grells_room", [this] { return enterCode("Floor2/GrellRoom/CodePad", &code4_); }},
+      {"open_gun_box", [this] { return useOn(kWoodenboxKey, "Floor2/GrellRoom/GunBox/Lid"); }},
+      {"take_gun", [this] { return takeGun(); }},
+      {"shoot_grell", [this] { return shootGrell(); }},
+      {"open_safe", [this] { return openSafe(); }},
+      {"escape", [this] { return escape(); }},
+  };
+  restartPlan();
+}
+
+EscapeBot::~EscapeBot() = default;
+
+engine::World& EscapeBot::world() const { return host_.world(); }
+
+void EscapeBot::emit(const std::string& status, const std::string& detail) {
+  engine::EventStream::Fields f = engine::EventStream::Fields::object();
+  f["step"] = step_ < steps_.size() ? steps_[step_].name : std::string("end");
+  f["status"] = status;
+  if (!detail.empty()) f["detail"] = detail;
+  f["day"] = senses_->day();
+  engine::EventStream::Emit(world(), "bot", f);
+}
+
+void EscapeBot::finish(int code, const std::string& status, const std::string& detail) {
+  if (finishAt_ >= 0) return;
+  body_->stop();
+  emit(status, detail);
+  finishAt_ = senses_->now() + 0.5;
+  finished_ = true;
+  host_.requestQuit(code);
+}
+
+void EscapeBot::restartPlan() {
+  body_->stop();
+  for (const char* key : {"W", "A", "S", "D", "E"}) host_.setKey(key, false);
+  planRoutine_ = plan();
+  planRoutine_.begin(world().time(), world().time().frameCount());
+}
+
+bool EscapeBot::inDanger() const {
+  if (auto seen = senses_->grellInSight()) return glm::length(*seen - senses_->eye()) < kSeenDanger;
+  if (auto heard = senses_->threat(1.0)) return !heard->seen && glm::length(heard->position - senses_->eye()) < kHeardDanger;
+  return false;
+}
+
+void EscapeBot::noticeItems() {
+  for (const auto& item : senses_->visibleItems(2.5f)) {
+    if (item.id != senses_->carriedId()) seen_[item.id] = item.object;
+  }
+}
+
+void EscapeBot::update() {
+  if (finished_) return;
+  if (!started_) {
+    started_ = true;
+    emit("start");
+  }
+  senses_->update();
+  if (senses_->gameCompleted() || senses_->outcome() == "won") {
+    finish(0, "won", "day " + std::to_string(senses_->day()) + ", " + std::to_string(hides_) + " hides");
+    return;
+  }
+  if (senses_->outcome() == "lost") {
+    finish(3, "lost", "the run was lost on day " + std::to_string(senses_->day()));
+    return;
+  }
+  const long frame = world().time().frameCount();
+  // Offers after a capture are answered on their own, whatever the plan was doing.
+  if (senses_->hudShown("HUD/RevivePanel") || senses_->hudShown("HUD/WatchAdPanel")) {
+    if (!panelRoutine_.valid() || panelRoutine_.done()) {
+      panelRoutine_ = answerPanels();
+      panelRoutine_.begin(world().time(), frame);
+    } else {
+      panelRoutine_.poll(world().time(), frame);
+    }
+    return;
+  }
+  if (senses_->takeDayStart() && senses_->now() > 2.0) {
+    ++days_;
+    hiding_ = false;
+    hideRoutine_ = engine::Routine();
+    emit("new_day");
+    restartPlan();
+  }
+  if (!senses_->inControl()) return;
+  noticeItems();
+  if (!hiding_ && inDanger()) {
+    hiding_ = true;
+    planRoutine_ = engine::Routine();
+    body_->stop();
+    hideRoutine_ = hide();
+    hideRoutine_.begin(world().time(), frame);
+    return;
+  }
+  if (hiding_) {
+    if (hideRoutine_.poll(world().time(), frame)) {
+      hiding_ = false;
+      restartPlan();
+    }
+    return;
+  }
+  if (planRoutine_.valid() && planRoutine_.poll(world().time(), frame)) {
+    if (step_ >= steps_.size()) finish(0, "done", "");
+  }
+}
+
+engine::Routine EscapeBot::answerPanels() {
+  co_await engine::WaitForSecondsRealtime{0.5f};
+  // The revive and the extra day are offered for an advertisement; the bot takes the day as it comes.
+  if (senses_->hudShown("HUD/RevivePanel")) {
+    co_await body_->tap("HUD/RevivePanel/DeclineButton");
+  } else if (senses_->hudShown("HUD/WatchAdPanel")) {
+    co_await body_->tap("HUD/WatchAdPanel/DeclineButton");
+  }
+  co_await engine::WaitForSecondsRealtime{0.5f};
+}
+
+engine::Routine EscapeBot::plan() {
+  // The day starts when the player is given control.
+  while (!senses_->inControl()) co_await engine::NextFrame{};
+  while (step_ < steps_.size()) {
+    emit("begin");
+    co_await runStep(step_);
+    if (stepOk_) {
+      emit("done");
+      ++step_;
+      failures_ = 0;
+      continue;
+    }
+    emit("failed", stepWhy_);
+    if (++failures_ >= 3) {
+      finish(3, "stopped", stepWhy_);
+      co_return;
+    }
+    co_await engine::WaitForSeconds{2.0f};
+  }
+}
+
+engine::Routine EscapeBot::runStep(std::size_t index) {
+  stepOk_ = false;
+  stepWhy_.clear();
+  co_await steps_[index].run();
+}
+
+// ---------------------------------------------------------------- hiding
+
+engine::Routine EscapeBot::hide() {
+  ++hides_;
+  emit("hide", "the Grell is near");
+  // The nearest quick hiding spot the bot can walk to before the Grell.
+  game::KRV_FastHide* best = nullptr;
+  float bestDistance = 35.0f;
+  const auto threat = senses_->threat(2.0);
+  for (auto* spot : world().FindObjectsOfType<game::KRV_FastHide>()) {
+    const Vec3 p = spot->transform().position();
+    const float d = body_->walkDistance(p);
+    if (threat && flat(threat->position, p) < d * 0.6f) continue;
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = spot;
+    }
+  }
+  if (!best) {
+    // Nowhere to hide in time: keep still and out of the way, in the dark.
+    body_->stop();
+    const double until = senses_->now() + 4.0;
+    while (senses_->now() < until) co_await engine::NextFrame{};
+    co_return;
+  }
+  co_await body_->walkTo(body_->walkablePointNear(best->transform().position(), 1.0f), 0.35f, 25.0f);
+  const double showUntil = senses_->now() + 1.5;
+  while (!senses_->hudShown(kHideButton) && senses_->now() < showUntil) co_await engine::NextFrame{};
+  if (!senses_->hudShown(kHideButton)) co_return;
+  co_await body_->press("H");
+  co_await engine::WaitForSeconds{0.3f};
+  if (!senses_->hidden()) co_return;
+  // Out again once nothing has been heard or seen close for a while.
+  const double start = senses_->now();
+  for (;;) {
+    co_await engine::WaitForSeconds{0.5f};
+    if (senses_->blocked()) co_return;
+    const auto t = senses_->threat(8.0);
+    const bool near = t && glm::length(t->position - senses_->eye()) < 14.0f;
+    if (senses_->now() - start > 6.0 && !near) break;
+    if (senses_->now() - start > 120.0) break;
+  }
+  if (senses_->hudShown(kHideButton)) co_await body_->press("H");
+  co_await engine::WaitForSeconds{0.5f};
+}
+
+// ---------------------------------------------------------------- items
+
+engine::Routine EscapeBot::release() {
+  if (senses_->carriedId() == 0) co_return;
+  co_await body_->press("Q");
+  co_await engine::WaitForSeconds{0.4f};
+}
+
+engine::Routine EscapeBot::takeSeen(int id) {
+  stepOk_ = false;
+  auto it = seen_.find(id);
+  if (it == seen_.end() || !it->second) co_return;
+  if (senses_->carriedId() != 0 && senses_->carriedId() != id) co_await release();
+  engine::GameObject* item = it->second;
+  co_await body_->touch(item, BotBody::aimPointOf(*item), kWalkTimeout);
+  co_await engine::WaitForSeconds{0.3f};
+  stepOk_ = senses_->carriedId() == id;
+  if (!stepOk_) stepWhy_ = "could not pick up item " + std::to_string(id) + ": " + body_->why();
+}
+
+engine::Routine EscapeBot::fetch(int id) {
+  if (senses_->carriedId() == id) {
+    stepOk_ = true;
+    co_return;
+  }
+  if (!seen_.count(id)) co_await search(kOuterContainers, id);
+  if (!seen_.count(id)) co_await search(kInnerContainers, id);
+  if (!seen_.count(id)) co_await search(kKitchenContainers, id);
+  if (!seen_.count(id)) {
+    stepOk_ = false;
+    stepWhy_ = "item " + std::to_string(id) + " was found in no container the bot could reach";
+    co_return;
+  }
+  co_await takeSeen(id);
+}
+
+engine::Routine EscapeBot::search(const std::vector<std::string>& containers, int wanted) {
+  for (const std::string& c : containers) {
+    if (wanted && seen_.count(wanted)) break;
+    if (searched_.count(c)) continue;
+    co_await searchContainer(c);
+  }
+  stepOk_ = true;
+  stepWhy_.clear();
+}
+
+engine::Routine EscapeBot::searchContainer(const std::string& path) {
+  engine::GameObject* root = world().Find(at(path));
+  if (!root) {
+    searched_.insert(path);
+    co_return;
+  }
+  auto* openable = root->GetComponentInChildren<game::KRV_OpenCloseBehaviour>();
+  const Vec3 centre = openable ? BotBody::aimPointOf(openable->gameObject()) : BotBody::aimPointOf(*root);
+  if (openable && !openable->isOpenedOrOpening()) {
+    co_await body_->touch(&openable->gameObject(), centre, kWalkTimeout);
+    if (!body_->ok()) {  // not reachable now; tried again later
+      emit("unreachable", path + ": " + body_->why());
+      co_return;
+    }
+    co_await engine::WaitForSeconds{0.9f};
+  } else {
+    co_await body_->walkTo(body_->walkablePointNear(centre, 1.6f), 0.6f, kWalkTimeout);
+    if (!body_->ok() && glm::length(centre - senses_->eye()) > 2.2f) {
+      emit("unreachable", path + ": " + body_->why());
+      co_return;
+    }
+  }
+  // Look into it: where the item would lie (it rides on an opened drawer).
+  const Vec3 inside = openable ? BotBody::aimPointOf(openable->gameObject()) + Vec3(0, 0.15f, 0) : centre + Vec3(0, 0.3f, 0);
+  body_->look(inside);
+  co_await engine::NextFrame{};
+  co_await engine::NextFrame{};
+  noticeItems();
+  searched_.insert(path);
+  std::string found;
+  for (const auto& item : senses_->visibleItems(2.5f)) {
+    if (flat(item.object->transform().position(), inside) < 1.0f) found += std::to_string(item.id) + " ";
+  }
+  emit("searched", path + (found.empty() ? ": empty" : ": item " + found));
+}
+
+engine::Routine EscapeBot::useOn(int id, std::string targetPath) {
+  co_await fetch(id);
+  if (!stepOk_) co_return;
+  stepOk_ = false;
+  engine::GameObject* target = world().Find(at(targetPath));
+  if (!target) {
+    stepWhy_ = "no " + targetPath + " in the school";
+    co_return;
+  }
+  const double t0 = senses_->now();
+  co_await body_->touch(target, BotBody::aimPointOf(*target), kWalkTimeout);
+  co_await engine::WaitForSeconds{0.5f};
+  stepOk_ = senses_->usedSince(id, t0) || senses_->carriedId() != id;
+  if (!stepOk_) stepWhy_ = "item " + std::to_string(id) + " did nothing on " + targetPath + (body_->ok() ? "" : ": " + body_->why());
+}
+
+engine::Routine EscapeBot::touchPath(std::string path) {
+  stepOk_ = false;
+  engine::GameObject* target = world().Find(at(path));
+  if (!target) {
+    stepWhy_ = "no " + path + " in the school";
+    co_return;
+  }
+  co_await body_->touch(target, BotBody::aimPointOf(*target), kWalkTimeout);
+  stepOk_ = body_->ok();
+  if (!stepOk_) stepWhy_ = body_->why();
+}
+
+engine::Routine EscapeBot::readCode(std::string textPath, std::string* into) {
+  stepOk_ = false;
+  engine::GameObject* text = world().Find(at(textPath), true);
+  if (!text) {
+    stepWhy_ = "no " + textPath;
+    co_return;
+  }
+  const Vec3 p = text->transform().position();
+  co_await body_->walkTo(body_->walkablePointNear(p, 1.8f), 0.5f, kWalkTimeout);
+  body_->look(p);
+  co_await engine::NextFrame{};
+  const auto read = senses_->readText(at(textPath), 3.0f);
+  const std::string digits = read ? digitsOf(*read) : "";
+  if (digits.size() < 3) {
+    stepWhy_ = "nothing legible at " + textPath;
+    co_return;
+  }
+  *into = digits;
+  emit("read", digits);
+  stepOk_ = true;
+}
+
+engine::Routine EscapeBot::enterCode(std::string padPath, const std::string* code) {
+  stepOk_ = false;
+  if (code->empty()) {
+    stepWhy_ = "no code known for " + padPath;
+    co_return;
+  }
+  for (char digit : *code + "A") {
+    const std::string key = digit == 'A' ? "/Keys/KeyAccept" : std::string("/Keys/Key") + digit;
+    engine::GameObject* k = world().Find(at(padPath + key));
+    if (!k) {
+      stepWhy_ = "the pad " + padPath + " has no " + key;
+      co_return;
+    }
+    co_await body_->touch(k, BotBody::aimPointOf(*k), kWalkTimeout);
+    if (!body_->ok()) {
+      stepWhy_ = body_->why();
+      co_return;
+    }
+    co_await engine::WaitForSeconds{0.55f};
+  }
+  engine::GameObject* leaf = world().Find(at(padPath + "/../Door/Leaf"));
+  if (!leaf) leaf = world().Find(at(padPath.substr(0, padPath.rfind('/')) + "/Door/Leaf"));
+  auto* door = leaf ? leaf->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr;
+  const double until = senses_->now() + 3.0;
+  while (door && !door->isOpenedOrOpening() && senses_->now() < until) co_await engine::NextFrame{};
+  stepOk_ = door && (door->isOpenedOrOpening() || door->doorState() == static_cast<int>(game::openState::CLOSED));
+  if (!stepOk_) stepWhy_ = "the code " + *code + " did not open " + padPath;
+}
+
+// ---------------------------------------------------------------- chain steps
+
+engine::Routine EscapeBot::openInnerSchool() {
+  stepOk_ = false;
+  engine::GameObject* lab = world().Find(at("Floor1/Lab/Door/Leaf"));
+  auto* door = lab ? lab->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr;
+  if (door && !door->isOpenedOrOpening()) {
+    co_await body_->touch(lab, BotBody::aimPointOf(*lab), kWalkTimeout);
+  }
+  // The corridor shutters rise; the inner lockers can be walked to once they are up.
+  engine::GameObject* inner = world().Find(at("Floor1/Corridor1/Lockers/LOCKER_6"));
+  const double until = senses_->now() + 8.0;
+  for (;;) {
+    bool complete = false;
+    if (inner) body_->walkPath(senses_->feet(), body_->walkablePointNear(inner->transform().position(), 1.6f), &complete);
+    if (complete) {
+      stepOk_ = true;
+      co_return;
+    }
+    if (senses_->now() > until) break;
+    co_await engine::WaitForSeconds{0.5f};
+  }
+  stepWhy_ = "the corridor shutters did not rise";
+}
+
+engine::Routine EscapeBot::fallingKey() {
+  stepOk_ = false;
+  if (senses_->carriedId() == kBoilerKey) {
+    stepOk_ = true;
+    co_return;
+  }
+  engine::GameObject* landing = world().Find(at("Floor1/Corridor1/FallingKey/Landing"));
+  if (!landing) {
+    stepWhy_ = "no falling key";
+    co_return;
+  }
+  const Vec3 p = landing->transform().position();
+  co_await body_->walkTo(body_->walkablePointNear(p, 1.5f), 0.8f, kWalkTimeout);
+  const double until = senses_->now() + 8.0;
+  while (senses_->now() < until && !seen_.count(kBoilerKey)) {
+    body_->look(p);
+    co_await engine::WaitForSeconds{0.25f};
+  }
+  co_await takeSeen(kBoilerKey);
+  if (!stepOk_ && stepWhy_.empty()) stepWhy_ = "the boiler key did not fall";
+}
+
+engine::Routine EscapeBot::waitForPrayerNote() {
+  stepOk_ = false;
+  const std::string text = "Floor2/RitualRoom/DevilNote/NoteText/Text";
+  const double until = senses_->now() + 900.0;
+  while (senses_->now() < until) {
+    engine::GameObject* note = world().Find(at("Floor2/RitualRoom/DevilNote"), true);
+    if (note && note->activeInHierarchy()) {
+      co_await readCode(text, &code4_);
+      if (stepOk_ && code4_.size() >= 4) co_return;
+    }
+    // Let the Grell come and pray: wait out of its way, in the head's office, and look again.
+    co_await body_->walkTo(body_->walkablePointNear(world().Find(at("Floor2/RitualRoom"))->transform().position(), 3.0f),
+                           1.0f, kWalkTimeout);
+    co_await engine::WaitForSeconds{20.0f};
+  }
+  stepWhy_ = "the Grell left no note";
+}
+
+engine::Routine EscapeBot::takeGun() {
+  engine::GameObject* gun = world().Find(at("Floor2/GrellRoom/GunBox/Gun"));
+  stepOk_ = false;
+  if (!gun) {
+    stepWhy_ = "no gun";
+    co_return;
+  }
+  co_await engine::WaitForSeconds{1.2f};
+  seen_[kGun] = gun;
+  co_await takeSeen(kGun);
+}
+
+engine::Routine EscapeBot::shootGrell() {
+  stepOk_ = false;
+  if (senses_->carriedId() != kGun) {
+    co_await takeSeen(kGun);
+    if (!stepOk_) co_return;
+  }
+  // Wait where the corridor is long and open for it to come; shoot when it is in sight and close.
+  const double until = senses_->now() + 600.0;
+  bool shot = false;
+  Vec3 downAt{0};
+  while (senses_->now() < until && !shot) {
+    if (auto g = senses_->grellInSight(); g && glm::length(*g - senses_->eye()) < 9.0f) {
+      body_->look(*g + Vec3(0, 0.3f, 0));
+      co_await engine::NextFrame{};
+      if (senses_->hudShown("HUD/TouchControls/ShootButton")) {
+        co_await body_->press("F");
+        shot = true;
+        downAt = *g;
+        break;
+      }
+    }
+    co_await engine::NextFrame{};
+  }
+  if (!shot) {
+    stepWhy_ = "no chance to shoot the Grell";
+    co_return;
+  }
+  emit("shot");
+  // It drops the safe key a few seconds later.
+  const double keyUntil = senses_->now() + 8.0;
+  while (senses_->now() < keyUntil && !seen_.count(kSafeKey)) {
+    body_->look(downAt);
+    co_await engine::WaitForSeconds{0.2f};
+  }
+  co_await release();
+  co_await takeSeen(kSafeKey);
+}
+
+engine::Routine EscapeBot::openSafe() {
+  co_await useOn(kSafeKey, "Floor1/HeadsRoom/Safe/Door");
+  if (!stepOk_) co_return;
+  co_await engine::WaitForSeconds{1.0f};
+  co_await touchPath("Floor1/HeadsRoom/Safe/Door");
+  co_await engine::WaitForSeconds{1.5f};
+  seen_[kMasterKey] = world().Find(at("Floor1/HeadsRoom/Safe/MasterKey"));
+  co_await takeSeen(kMasterKey);
+}
+
+engine::Routine EscapeBot::escape() {
+  co_await useOn(kMasterKey, "Floor1/Lobby/ExitDoor/Left");
+  if (!stepOk_) co_return;
+  const double until = senses_->now() + 60.0;
+  while (senses_->now() < until && !senses_->gameCompleted()) co_await engine::NextFrame{};
+  stepOk_ = senses_->gameCompleted();
+  if (!stepOk_) stepWhy_ = "the exit door opened nothing";
+}
+
+}  // namespace escapebot

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/MathTypes.h"
+#include "engine/core/Routine.h"
+
+namespace app {
+class ScriptHost;
+}
+namespace engine {
+class GameObject;
+class World;
+}  // namespace engine
+
+namespace escapebot {
+
+class BotBody;
+class BotSenses;
+
+// A player that knows the school's puzzle chain as the level design note
+// tells it (which containers an item may be dealt into, what opens what, where
+// to hide) but not the deal itself, and plays to the exit door: it searches
+// containers, carries one item at a time to where it is used, listens for the
+// Grell and watches for it, and hides when it comes near. Every step is
+// reported as a "bot" event. It acts only through ordinary input.
+class EscapeBot {
+ public:
+  explicit EscapeBot(app::ScriptHost& host);
+  ~EscapeBot();
+
+  /// Once per frame, before the world steps.
+  void update();
+  bool finished() const { return finished_; }
+
+ private:
+  struct Step;
+  void emit(const std::string& status, const std::string& detail = "");
+  void finish(int code, const std::string& status, const std::string& detail);
+  void restartPlan();
+  bool inDanger() const;
+  void noticeItems();
+  engine::World& world() const;
+
+  engine::Routine plan();
+  engine::Routine runStep(std::size_t index);
+  engine::Routine hide();
+  engine::Routine answerPanels();
+
+  // Chain pieces.
+  engine::Routine fetch(int id);
+  engine::Routine takeSeen(int id);
+  engine::Routine search(const std::vector<std::string>& containers, int wanted);
+  engine::Routine searchContainer(const std::string& path);
+  engine::Routine useOn(int id, std::string targetPath);
+  engine::Routine touchPath(std::string path);
+  engine::Routine readCode(std::string textPath, std::string* into);
+  engine::Routine enterCode(std::string padPath, const std::string* code);
+  engine::Routine openInnerSchool();
+  engine::Routine fallingKey();
+  engine::Routine waitForPrayerNote();
+  engine::Routine takeGun();
+  engine::Routine shootGrell();
+  engine::Routine openSafe();
+  engine::Routine escape();
+  engine::Routine release();
+
+  app::ScriptHost& host_;
+  std::unique_ptr<BotSenses> senses_;
+  std::unique_ptr<BotBody> body_;
+  std::vector<Step> steps_;
+  std::size_t step_ = 0;
+  int failures_ = 0;
+  bool stepOk_ = false;
+  std::string stepWhy_;
+
+  engine::Routine planRoutine_;
+  engine::Routine hideRoutine_;
+  engine::Routine panelRoutine_;
+  bool hiding_ = false;
+  bool finished_ = false;
+  bool started_ = false;
+  double finishAt_ = -1;
+
+  std::map<int, engine::GameObject*> seen_;  // where an item was last seen
+  std::set<std::string> searched_;
+  std::string code3_, code4_;
+  int hides_ = 0;
+  int days_ = 1;
+};
+
+}  // namespace escapebot
