@@ -42,6 +42,7 @@ class AnimationPlayer : public Component {
   ~AnimationPlayer() override;
 
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   void AddEventHandler(const std::string& function, EventHandler handler, const Component* owner = nullptr);
   void AddEventHandler(const std::string& function, std::function<void()> handler, const Component* owner = nullptr);

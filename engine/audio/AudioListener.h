@@ -12,6 +12,7 @@ class AudioListener : public Component {
  public:
   const char* typeName() const override { return "AudioListener"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   void OnEnable() override;
   void OnDestroy() override;

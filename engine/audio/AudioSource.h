@@ -20,6 +20,7 @@ class AudioSource : public Component {
 
   const char* typeName() const override { return "AudioSource"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   void setClip(std::shared_ptr<const AudioClip> clip);
   const std::shared_ptr<const AudioClip>& clip() const { return clip_; }

@@ -72,6 +72,10 @@ class Component : public Object {
   /// Whether the frame loop should call Update/LateUpdate/FixedUpdate at all;
   /// engine components that only hold data say no and cost nothing per frame.
   virtual bool wantsFrameCalls() const { return true; }
+  /// Whether trigger and collision callbacks can do anything here; engine
+  /// components that only hold data say no, so contacts with a wall cost no
+  /// calls and no copy of the contact points.
+  virtual bool receivesContactEvents() const { return true; }
 
  private:
   friend class GameObject;

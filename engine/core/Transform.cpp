@@ -32,11 +32,6 @@ void Transform::updateCache() const {
   dirty_ = false;
 }
 
-unsigned long Transform::poseVersion() const {
-  updateCache();
-  return version_;
-}
-
 void Transform::setLocalPosition(const Vec3& p) {
   localPosition_ = p;
   markDirty();

@@ -69,7 +69,12 @@ class Transform : public Object {
   Transform* find(std::string_view path) const;
   bool isChildOf(const Transform& ancestor) const;
 
-  unsigned long poseVersion() const;
+  unsigned long poseVersion() const {
+    // Reading the version cleans the cache, so a later move of a dirty
+    // ancestor still reaches this transform's version.
+    if (dirty_) updateCache();
+    return version_;
+  }
 
  private:
   void markDirty();

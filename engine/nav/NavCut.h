@@ -14,6 +14,7 @@ class NavCut : public Component {
  public:
   const char* typeName() const override { return "NavCut"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
   void OnEnable() override;
   void OnDisable() override;
 

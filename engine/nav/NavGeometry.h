@@ -19,6 +19,7 @@ class NavGeometry : public Component {
 
   const char* typeName() const override { return "NavGeometry"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
   void Awake() override;
 
   Shape shape = Shape::Box;

@@ -215,6 +215,7 @@ class BulletScene {
     Vec3 impulse{0, 0, 0};
     Vec3 relativeVelocity{0, 0, 0};
     bool asleep = false;
+    bool skipContacts = false;  // this step's contacts were not gathered
   };
   enum class Phase { Enter, Stay, Exit };
   // Enter and stay read the pair's state (still in pairs_ while it stands);

@@ -67,12 +67,17 @@ void BulletScene::gatherPairs() {
       PairState& s = *current;
       if (s.seenStep != steps_) {
         s.seenStep = steps_;
-        s.contacts.clear();
-        s.impulse = Vec3(0, 0, 0);
-        s.relativeVelocity = velocityOf(ea) - velocityOf(eb);
         s.asleep = !o0->isActive() && !o1->isActive();
+        // A pair that has entered and sleeps sends no event this step, so its
+        // contacts are left as they were rather than worked out again.
+        s.skipContacts = s.entered && s.asleep;
+        if (!s.skipContacts) {
+          s.contacts.clear();
+          s.impulse = Vec3(0, 0, 0);
+          s.relativeVelocity = velocityOf(ea) - velocityOf(eb);
+        }
       }
-      if (trigger) continue;
+      if (trigger || s.skipContacts) continue;
       // Bullet's normal points from body 1 toward body 0.
       const Vec3 normalOn0 = toVec(pt.m_normalWorldOnB);
       const Vec3 towardA = swap ? -normalOn0 : normalOn0;
@@ -131,6 +136,14 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
   if (Rigidbody* rb = attachedBody(*self)) {
     if (&rb->gameObject() != &go) recipients[1] = &rb->gameObject();
   }
+  auto listens = [](const GameObject* target) {
+    if (!target) return false;
+    for (const auto& c : target->components()) {
+      if (c->receivesContactEvents()) return true;
+    }
+    return false;
+  };
+  if (!listens(recipients[0]) && !listens(recipients[1])) return;
 
   Collision collision;
   if (!event.key.trigger) {
@@ -158,6 +171,7 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
     const auto& list = target->components();
     for (std::size_t k = 0; k < list.size(); ++k) {
       Component* c = list[k].get();
+      if (!c->receivesContactEvents()) continue;
       Collider* o = otherRef.get();
       if (!o || !target->activeInHierarchy()) return;
       // A handler before this one may have ended the pair; its exit went out already.

@@ -22,6 +22,7 @@ class Collider : public Component {
 
   const char* typeName() const override { return "Collider"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   /// A trigger reports overlaps instead of blocking; may change at run time.
   bool isTrigger = false;

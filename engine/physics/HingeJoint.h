@@ -22,6 +22,7 @@ class HingeJoint : public Component {
 
   const char* typeName() const override { return "HingeJoint"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   Ref<Rigidbody> connectedBody;
   /// Pivot in this object's space. [Units: m]

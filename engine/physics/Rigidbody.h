@@ -22,6 +22,7 @@ class Rigidbody : public Component {
 
   const char* typeName() const override { return "Rigidbody"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   /// [Units: kg] [Limits: > 0]
   float mass = 1;

@@ -25,6 +25,7 @@ class Camera : public Component {
  public:
   const char* typeName() const override { return "Camera"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   /// Vertical field of view. [Units: degrees] [Limits: 1..179]
   float fieldOfView = 60.0f;

@@ -13,6 +13,7 @@ class FogEffect : public Component {
  public:
   const char* typeName() const override { return "FogEffect"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   FogMode mode = FogMode::Exponential;
   /// Colour of fully fogged pixels (sRGB, as every colour of the API).

@@ -16,6 +16,7 @@ class Light : public Component {
  public:
   const char* typeName() const override { return "Light"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   LightType type = LightType::Point;
   /// sRGB as picked (lighting converts it to linear); alpha is ignored.

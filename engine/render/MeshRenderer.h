@@ -20,6 +20,7 @@ class MeshRenderer : public Component {
  public:
   const char* typeName() const override { return "MeshRenderer"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   PrimitiveType primitive = PrimitiveType::Box;
   std::shared_ptr<const Mesh> mesh;
@@ -39,6 +40,8 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderRegistry;
+  friend class StaticBatcher;
+  bool leftStaticBatch_ = false;  // moved once although static: drawn on its own
   int registryIndex_ = -1;
   mutable unsigned long boundsPoseVersion_ = 0;
   mutable const Mesh* boundsMesh_ = nullptr;

@@ -279,26 +279,29 @@ void Renderer::renderShadowMap(World& world, const QualityProfile& quality) {
   const GLint uModel = shadowShader_->location("uModel");
   glUniformMatrix4fv(shadowShader_->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   const Frustum frustum(viewProj);
-  auto cast = [&](const Bounds& b, const GlMesh* mesh, const Mat4& model, int triangles) {
-    if (!mesh || b.sqrDistance(f.position) > f.range * f.range || !frustum.intersects(b)) return;
+  // Culled before their mesh is fetched, so a caster the torch cannot see is never uploaded.
+  auto reached = [&](const Bounds& b) { return b.sqrDistance(f.position) <= f.range * f.range && frustum.intersects(b); };
+  auto cast = [&](const GlMesh* mesh, const Mat4& model, int triangles) {
+    if (!mesh) return;
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
     mesh->draw();
     ++stats_.shadowDrawCalls;
     stats_.triangles += triangles;
   };
   for (const StaticBatcher::Batch& batch : batcher_->batches()) {
-    if (!batch.castShadows) continue;
+    if (!batch.castShadows || !reached(batch.bounds)) continue;
     int triangles = 0;
     const GlMesh* mesh = gpuMesh(batch.mesh, triangles);
-    cast(batch.bounds, mesh, identity_, triangles);
+    cast(mesh, identity_, triangles);
   }
   const RenderRegistry& registry = world.service<RenderRegistry>();
   for (const MeshRenderer* r : registry.renderers()) {
     // Faded and decal surfaces cast nothing; static ones are in the batches.
     if (!r->castShadows || r->material.color.w < 0.5f || r->material.texture == TextureKind::Blood || StaticBatcher::batchable(*r)) continue;
+    if (!reached(r->worldBounds())) continue;
     int triangles = 0;
     const GlMesh* mesh = gpuMesh(*r, triangles);
-    cast(r->worldBounds(), mesh, r->transform().localToWorldMatrix(), triangles);
+    cast(mesh, r->transform().localToWorldMatrix(), triangles);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   stats_.shadowMap = true;
@@ -566,7 +569,8 @@ void Renderer::render(World& world) {
   const Camera* reference = Camera::main(world);
   if (!reference && !cameras.empty()) reference = cameras.back();
 
-  batcher_->update(registry);
+  // Rebuilt batches replace their meshes: their GPU copies go at once, not at the next sweep.
+  if (batcher_->update(registry)) sweepMeshCache();
   // The gamma is part of the look at every level; it costs nothing extra in the scene pass.
   encodeExponent_ = std::clamp(settings.gamma, 0.5f, 3.0f) / 2.2f;
   collectLights(world, reference, quality);

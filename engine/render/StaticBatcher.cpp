@@ -13,19 +13,30 @@
 namespace engine {
 
 bool StaticBatcher::batchable(const MeshRenderer& r) {
-  return r.isStatic && !r.material.isTransparent() && (r.mesh || r.primitive != PrimitiveType::None);
+  return r.isStatic && !r.leftStaticBatch_ && !r.material.isTransparent() && (r.mesh || r.primitive != PrimitiveType::None);
 }
 
-bool StaticBatcher::changed(const RenderRegistry& registry) const {
-  if (registry.renderersVersion() != registryVersion_) return true;
+bool StaticBatcher::changed(const RenderRegistry& registry) {
+  bool any = registry.renderersVersion() != registryVersion_;
   for (const Member& m : members_) {
-    const MeshRenderer* r = m.renderer.get();
-    if (!r || !batchable(*r) || r->transform().poseVersion() != m.poseVersion || r->mesh.get() != m.mesh ||
-        (r->mesh && r->mesh->version() != m.meshVersion) || static_cast<int>(r->primitive) != m.primitive || !(r->material == m.material)) {
-      return true;
+    MeshRenderer* r = m.renderer.get();
+    if (!r || !batchable(*r)) {
+      any = true;
+      continue;
+    }
+    // A static renderer that moves (a prop under a pushed body) is drawn on
+    // its own from then on, so its next moves rebuild nothing.
+    if (r->transform().poseVersion() != m.poseVersion) {
+      r->leftStaticBatch_ = true;
+      any = true;
+      continue;
+    }
+    if (r->mesh.get() != m.mesh || (r->mesh && r->mesh->version() != m.meshVersion) ||
+        static_cast<int>(r->primitive) != m.primitive || !(r->material == m.material)) {
+      any = true;
     }
   }
-  return false;
+  return any;
 }
 
 bool StaticBatcher::update(const RenderRegistry& registry) {

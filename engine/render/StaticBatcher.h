@@ -18,7 +18,8 @@ class RenderRegistry;
 // material, in world coordinates, so a school of a thousand boxes costs a
 // few hundred draws at most. Cells are small enough that each batch still
 // gets its own nearby lights. Batches are rebuilt when a static renderer
-// joins, leaves, moves or changes its material. Pure CPU work: no GL here.
+// joins, leaves or changes its material; one that moves leaves the batches
+// for good and is drawn on its own. Pure CPU work: no GL here.
 class StaticBatcher {
  public:
   struct Batch {
@@ -50,7 +51,7 @@ class StaticBatcher {
     int primitive;
     Material material;
   };
-  bool changed(const RenderRegistry& registry) const;
+  bool changed(const RenderRegistry& registry);
   void rebuild(const RenderRegistry& registry);
 
   std::vector<Batch> batches_;

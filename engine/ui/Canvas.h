@@ -27,6 +27,7 @@ class Canvas : public Component {
 
   const char* typeName() const override { return "Canvas"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;

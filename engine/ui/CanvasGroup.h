@@ -19,6 +19,7 @@ class CanvasGroup : public Component {
 
   const char* typeName() const override { return "CanvasGroup"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   /// [Limits: 0..1]
   float alpha = 1;

@@ -19,6 +19,7 @@ class Graphic : public Component {
  public:
   const char* typeName() const override { return "Graphic"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   Vec4 color{1, 1, 1, 1};
   /// Off: pointers pass through this graphic.

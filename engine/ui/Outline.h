@@ -10,6 +10,7 @@ class Outline : public Component {
  public:
   const char* typeName() const override { return "Outline"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
 
   Vec4 effectColor{0, 0, 0, 0.5f};
   /// [Units: canvas units]

@@ -34,6 +34,7 @@ class RectTransform : public Component {
  public:
   const char* typeName() const override { return "RectTransform"; }
   bool wantsFrameCalls() const override { return false; }
+  bool receivesContactEvents() const override { return false; }
   void Awake() override { resolve(); }
 
   /// Normalised points of the parent rectangle. [Limits: 0..1]

@@ -344,16 +344,26 @@ TEST(StaticBatcherTest, MergesStaticRenderersByCellAndMaterialAndFollowsChanges)
   EXPECT_NEAR(plaster.bounds.max.x, 3.5f, 1e-5f);
   EXPECT_FALSE(batcher.update(registry));  // nothing changed: no rebuild
 
-  b->transform().setPosition({2, 5, 1});  // another cell now
+  // A static renderer that moves leaves the batches once and for all: its
+  // later moves and changes rebuild nothing.
+  b->transform().setPosition({2, 5, 1});
   EXPECT_TRUE(batcher.update(registry));
-  EXPECT_EQ(batcher.batches().size(), 4u);
+  EXPECT_EQ(batcher.batches().size(), 3u);
+  EXPECT_EQ(batcher.batches()[0].members, 2);
+  EXPECT_FALSE(StaticBatcher::batchable(*b));
+  b->transform().setPosition({2, 6, 1});
   b->material.texture = TextureKind::Wood;
+  EXPECT_FALSE(batcher.update(registry));
+
+  MeshRenderer* wood = world.Find("Wood")->GetComponent<MeshRenderer>();
+  wood->material.texture = TextureKind::Plaster;  // joins the plaster batch of its cell
   EXPECT_TRUE(batcher.update(registry));
-  b->setEnabled(false);
+  EXPECT_EQ(batcher.batches().size(), 2u);
+  wood->setEnabled(false);
   EXPECT_TRUE(batcher.update(registry));
   int members = 0;
   for (const auto& batch : batcher.batches()) members += batch.members;
-  EXPECT_EQ(members, 4);
+  EXPECT_EQ(members, 3);
   EXPECT_FALSE(StaticBatcher::batchable(*world.Find("Moving")->GetComponent<MeshRenderer>()));
   EXPECT_FALSE(StaticBatcher::batchable(*world.Find("Fading")->GetComponent<MeshRenderer>()));
 }
