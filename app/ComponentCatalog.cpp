@@ -4,6 +4,7 @@
 #include "engine/scene/register/EngineComponents.h"
 #include "game/core/RegisterCoreComponents.h"
 #include "game/extras/RegisterExtrasComponents.h"
+#include "game/frontend/RegisterFrontendComponents.h"
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/services/RegisterServiceComponents.h"
 #include "game/stalker/RegisterStalkerComponents.h"
@@ -26,6 +27,7 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
   game::registerStalkerComponents(registry);
   game::registerExtrasComponents(registry);
   game::registerServiceComponents(registry);
+  game::registerFrontendComponents(registry);
 }
 
 }  // namespace app

@@ -4,7 +4,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/core/KRV_MusicManager.h"
-#include "game/core/KRV_TransitionManager.h"
+#include "game/links/TransitionLink.h"
 
 namespace game {
 
@@ -33,8 +33,8 @@ void KRV_GameManager::Start() {
 }
 
 void KRV_GameManager::OnLoadScene(int index, int secondfade) {
-  if (KRV_TransitionManager::instance) {
-    KRV_TransitionManager::instance->FadeOut(index, static_cast<float>(secondfade));
+  if (TransitionLink::instance) {
+    TransitionLink::instance->FadeOut(index, static_cast<float>(secondfade));
   } else {
     world().log().warning("KRV_GameManager: no transition manager, scene " + std::to_string(index) + " not loaded");
   }

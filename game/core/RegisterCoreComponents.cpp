@@ -17,7 +17,6 @@
 #include "game/core/KRV_MusicManager.h"
 #include "game/core/KRV_ProgressManager.h"
 #include "game/core/KRV_SettingsController.h"
-#include "game/core/KRV_TransitionManager.h"
 
 namespace game {
 
@@ -110,13 +109,6 @@ void registerCoreComponents(engine::ComponentRegistry& registry) {
       .op("SetBloodInCamera", &C::SetBloodInCamera);
   registerGameUIHud(ui);
 
-  registry.add<KRV_TransitionManager>("KRV_TransitionManager")
-      .field("fadeBackground", &KRV_TransitionManager::fadeBackground)
-      .field("fiximage", &KRV_TransitionManager::fiximage)
-      .readOnly("mCanvas", [](const KRV_TransitionManager& t) { return t.mCanvas; })
-      .readOnly("targetScene", [](const KRV_TransitionManager& t) { return t.targetScene; })
-      .op("FadeOut", &KRV_TransitionManager::FadeOut)
-      .op("FadeIn", &KRV_TransitionManager::FadeIn);
 }
 
 }  // namespace game

@@ -29,7 +29,8 @@
 #include "game/core/KRV_MusicManager.h"
 #include "game/core/KRV_ProgressManager.h"
 #include "game/core/KRV_SettingsController.h"
-#include "game/core/KRV_TransitionManager.h"
+#include "game/frontend/KRV_TransitionManager.h"
+#include "game/frontend/RegisterFrontendComponents.h"
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/core/RegisterCoreComponents.h"
 #include "tests/support/SilentClip.h"
@@ -76,6 +77,7 @@ RunSpineWorld::RunSpineWorld(const std::string& storeDir, bool engineComponents)
   // The school's HUD holds the player's controls.
   game::registerTouchableComponents(registry_);
   game::registerPlayerComponents(registry_);
+  game::registerFrontendComponents(registry_);
 
   world_ = std::make_unique<engine::World>();
   world_->log().setEchoToStderr(false);

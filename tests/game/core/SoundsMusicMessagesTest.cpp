@@ -14,7 +14,7 @@
 #include "game/core/KRV_GameManager.h"
 #include "game/core/KRV_MessagesManager.h"
 #include "game/core/KRV_MusicManager.h"
-#include "game/core/KRV_TransitionManager.h"
+#include "game/frontend/KRV_TransitionManager.h"
 #include "game/core/KRV_VariablesGlobales.h"
 
 namespace {

@@ -1,0 +1,7 @@
+#include "game/core/AdsAndConsentSeam.h"
+
+namespace game {
+
+AdsAndConsentSeam* AdsAndConsentSeam::instance = nullptr;
+
+}  // namespace game
