@@ -4,6 +4,7 @@
 
 #include "engine/core/EventStream.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace app {
 
@@ -31,7 +32,7 @@ bool includes(const json& fields, const json& pattern) {
 
 const char* const kCommands[] = {"wait",  "wait_until", "key",     "key_down", "key_up", "hold",
                                  "mouse", "tap",        "drag",    "look_at",  "walk_to", "teleport",
-                                 "call",  "set",        "inspect", "watch",    "screenshot", "quit"};
+                                 "call",  "set",        "inspect", "watch",    "screenshot", "quit", "type"};
 
 }  // namespace
 
@@ -184,6 +185,11 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     pendingKeyUp_ = key;
     waitUntil_ = name == "hold" ? now + c.value("seconds", 0.0) : now;
     return Step::Running;
+  }
+  if (name == "type") {
+    // As typed on a keyboard: the focused text field takes it in the next frame.
+    world.service<engine::Input>().injectText(c["type"].get<std::string>());
+    return Step::Done;
   }
   if (name == "mouse") {
     host_.addMouseDelta(c["mouse"][0].get<float>(), c["mouse"][1].get<float>());

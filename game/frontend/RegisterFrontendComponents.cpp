@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/KRV_CustomCheckBoxBehaviour.h"
 #include "game/frontend/KRV_DifficultyMenuManager.h"
@@ -21,8 +22,10 @@
 #include "game/frontend/KRV_MenuButton.h"
 #include "game/frontend/KRV_MenuManager.h"
 #include "game/frontend/KRV_OwnNameInput.h"
+#include "game/frontend/KRV_PanelSwitch.h"
 #include "game/frontend/KRV_PauseController.h"
 #include "game/frontend/KRV_QualityMenuManager.h"
+#include "game/frontend/KRV_SensitivitySetting.h"
 #include "game/frontend/KRV_SmoothBlinkText.h"
 #include "game/frontend/KRV_StartMenuManager.h"
 #include "game/frontend/KRV_TextBlink.h"
@@ -142,6 +145,15 @@ void registerMenus(engine::ComponentRegistry& registry) {
 
   using N = KRV_OwnNameInput;
   registry.add<N>("KRV_OwnNameInput").field("maxLength", &N::maxLength).field("field", &N::field);
+
+  registry.add<KRV_PanelSwitch>("KRV_PanelSwitch")
+      .field("target", &KRV_PanelSwitch::target)
+      .op("Show", &KRV_PanelSwitch::Show)
+      .op("Hide", &KRV_PanelSwitch::Hide);
+
+  registry.add<KRV_SensitivitySetting>("KRV_SensitivitySetting")
+      .field("slider", &KRV_SensitivitySetting::slider)
+      .op("OnSensitivityChanged", &KRV_SensitivitySetting::OnSensitivityChanged);
 
   registry.add<KRV_IntroCaptureEnd>("KRV_IntroCaptureEnd")
       .field("seconds", &KRV_IntroCaptureEnd::seconds)
