@@ -12,6 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "game/core/AdsAndConsentSeam.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_MessagesManager.h"
@@ -158,7 +159,7 @@ void KRV_GameUIController::OnClickMenu() {
     if (player && player->movement) stick = player->movement->joystick.get();
   }
   if (stick) stick->UnRegisterAxis();
-  // The interstitial belongs to the ad facade, which offers no interstitial yet in this build.
+  AdsAndConsentSeam::showInterstitial();
   world().LoadScene(1);
 }
 

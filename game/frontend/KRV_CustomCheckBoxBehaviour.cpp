@@ -13,6 +13,13 @@
 
 namespace game {
 
+void KRV_CustomCheckBoxBehaviour::Start() {
+  // Only the start menu sets its music box; the main menu's copy of the
+  // settings would otherwise show music off while it plays.
+  if (type == KRV_CheckBoxType::Music) KRV_VariablesGlobales::musicEnabled ? OnSelect() : OnDeselect();
+  if (type == KRV_CheckBoxType::CustomName) KRV_VariablesGlobales::ownName ? OnSelect() : OnDeselect();
+}
+
 void KRV_CustomCheckBoxBehaviour::OnSwitch() {
   KRV_AudioManager::Play("button");
   KRV_SettingsController* settings = KRV_SettingsController::instance;

@@ -22,6 +22,8 @@ class KRV_CustomCheckBoxBehaviour : public engine::Component {
   const char* typeName() const override { return "KRV_CustomCheckBoxBehaviour"; }
   bool wantsFrameCalls() const override { return false; }
 
+  /// A music or own-name box shows its setting as it is when the box first appears.
+  void Start() override;
   /// The box's click handler.
   void OnSwitch();
   void OnSelect();

@@ -15,7 +15,9 @@ KRV_OwnNameInput::~KRV_OwnNameInput() = default;
 void KRV_OwnNameInput::Awake() {
   if (!field) field = gameObject().GetComponent<engine::InputField>();
   if (field) {
-    field->characterLimit = maxLength;
+    // The bound is kept here, after the characters that cannot be drawn are
+    // dropped; the field's own limit would count those too.
+    field->characterLimit = 0;
     field->onValueChanged.AddListener([this](const std::string& text) { OnNameEdited(text); }, "own name");
   }
 }

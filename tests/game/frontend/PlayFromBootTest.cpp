@@ -1,0 +1,137 @@
+// The game as a player meets it: the executable started with no scene, a
+// script that only taps what is on screen, and the event log it writes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/platform/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct GameRun {
+  int code = -1;
+  std::vector<json> events;
+  fs::path dataDir;
+
+  std::vector<json> named(const std::string& name, const json& match = json::object()) const {
+    std::vector<json> out;
+    for (const json& e : events) {
+      if (e.value("event", "") != name) continue;
+      bool all = true;
+      for (auto it = match.begin(); it != match.end(); ++it) all = all && e.contains(it.key()) && e[it.key()] == it.value();
+      if (all) out.push_back(e);
+    }
+    return out;
+  }
+  double loadedAt(int index) const {
+    auto loads = named("scene_loaded", {{"index", index}});
+    return loads.empty() ? -1 : loads.front()["t"].get<double>();
+  }
+  /// Time of the n-th script command that has finished.
+  double commandDoneAt(int index) const {
+    auto done = named("script", {{"index", index}, {"status", "done"}});
+    return done.empty() ? -1 : done.front()["t"].get<double>();
+  }
+};
+
+GameRun play(const std::string& script, const std::string& name) {
+  GameRun run;
+  run.dataDir = fs::temp_directory_path() / ("grell_frontend_" + name + "_" + std::to_string(::getpid()));
+  fs::remove_all(run.dataDir);
+  fs::create_directories(run.dataDir);
+  const fs::path events = run.dataDir / "events.jsonl";
+  const std::string command = std::string("\"") + GRELL_EXECUTABLE + "\" --headless --seed 3 --data-dir \"" +
+                              run.dataDir.string() + "\" --script \"" + GRELL_FRONTEND_DATA + "/" + script +
+                              "\" --events \"" + events.string() + "\" > \"" + (run.dataDir / "out.txt").string() +
+                              "\" 2>&1";
+  const int status = std::system(command.c_str());
+  run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(events);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) run.events.push_back(json::parse(line));
+  }
+  return run;
+}
+
+std::string storedString(const GameRun& run, const std::string& key) {
+  engine::Log log;
+  log.setEchoToStderr(false);
+  engine::KeyValueStore store(run.dataDir / engine::KeyValueStore::kFileName, log);
+  return store.getString(key, "<absent>");
+}
+
+int storedInt(const GameRun& run, const std::string& key) {
+  engine::Log log;
+  log.setEchoToStderr(false);
+  engine::KeyValueStore store(run.dataDir / engine::KeyValueStore::kFileName, log);
+  return store.getInt(key, -100);
+}
+
+TEST(PlayFromBootTest, TappingThroughTheMenusWithHardAndAnOwnNameAndSkippingTheIntroReachesTheSchool) {
+  const GameRun run = play("MenusToSchool.jsonl", "skip");
+  ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
+  ASSERT_TRUE(run.named("script", {{"status", "failed"}}).empty()) << run.named("script", {{"status", "failed"}}).front();
+
+  // The boot scene fades for 8 s; the start button 1 s; the main menu's start 15 s.
+  EXPECT_NEAR(run.loadedAt(1), 8.0, 0.05);
+  EXPECT_NEAR(run.loadedAt(2) - run.commandDoneAt(2), 1.0, 0.05);
+  EXPECT_NEAR(run.loadedAt(3) - run.commandDoneAt(13), 15.0, 0.05);
+  EXPECT_GT(run.loadedAt(4), run.loadedAt(3));
+  // Only the school's arrival plays the music; the menus stop it.
+  EXPECT_EQ(run.named("music", {{"action", "play"}}).size(), 1u);
+
+  EXPECT_EQ(storedInt(run, "diff"), 2);
+  EXPECT_EQ(storedString(run, "own_name"), "Mara");
+
+  // The intro's first line asks for the name.
+  auto texts = run.named("inspect", {{"object", "HUD/WakeText"}});
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]["components"]["KRV_Localize"]["term"], "ui_wake");
+  const std::string typed = texts[1]["components"]["Text"]["text"];
+  EXPECT_EQ(std::string("Mara, wake up.").rfind(typed, 0), 0u) << "the typewriter shows a start of it: " << typed;
+
+  // The school's Grell hears in the hardest mode: its first noise counts twice.
+  const double school = run.loadedAt(4);
+  json first;
+  for (const json& e : run.named("noise", {{"accepted", true}})) {
+    if (e["t"].get<double>() >= school) {
+      first = e;
+      break;
+    }
+  }
+  ASSERT_TRUE(first.is_object());
+  EXPECT_DOUBLE_EQ(first["level"].get<double>(), 2 * first["amount"].get<double>());
+  fs::remove_all(run.dataDir);
+}
+
+TEST(PlayFromBootTest, WithoutSkippingTheIntroPlaysToTheCaptureAndLoadsTheSchool) {
+  const GameRun run = play("MenusIntroToEnd.jsonl", "noskip");
+  ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
+  const double intro = run.loadedAt(3);
+  const double school = run.loadedAt(4);
+  ASSERT_GT(intro, 0);
+  ASSERT_GT(school, intro);
+  auto captures = run.named("capture", {{"phase", "start"}});
+  ASSERT_EQ(captures.size(), 1u) << "the Grell catches the player in the intro";
+  const double caught = captures[0]["t"];
+  EXPECT_GT(caught, intro);
+  EXPECT_LT(caught, school);
+  // Hand-over, two seconds of the caught card, then the black cover and two seconds to the school.
+  auto handOver = run.named("capture", {{"phase", "hand_over"}});
+  ASSERT_EQ(handOver.size(), 1u);
+  EXPECT_NEAR(school - handOver[0]["t"].get<double>(), 4.0, 0.1);
+  EXPECT_EQ(storedInt(run, "diff"), -100) << "nothing chosen, nothing stored";
+  fs::remove_all(run.dataDir);
+}
+
+}  // namespace
