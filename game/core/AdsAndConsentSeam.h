@@ -4,9 +4,10 @@ namespace game {
 
 // What the menus, the transitions and the pause screen ask of the ad and
 // consent services: the large banner, the interstitial and the data-consent
-// flag. The services layer implements it and publishes itself in `instance`;
-// the callers go through the static helpers, which behave as a build without
-// ads would: consent counts as given and every ad call does nothing.
+// flag, in one place. The callers go through the static helpers, which use
+// the ad facade (Mavo::KRV_AdManager, when it exists) and the consent flag
+// (Mavo::KRV_Vestrainit::Accepted). A test or a build without those services
+// publishes its own implementation in `instance`, which then answers instead.
 class AdsAndConsentSeam {
  public:
   virtual ~AdsAndConsentSeam() = default;
@@ -19,16 +20,10 @@ class AdsAndConsentSeam {
   virtual void HideBigBanner() = 0;
   virtual void ShowInterstitial() = 0;
 
-  static bool consentAccepted() { return instance == nullptr || instance->ConsentAccepted(); }
-  static void showBigBanner() {
-    if (instance) instance->ShowBigBanner();
-  }
-  static void hideBigBanner() {
-    if (instance) instance->HideBigBanner();
-  }
-  static void showInterstitial() {
-    if (instance) instance->ShowInterstitial();
-  }
+  static bool consentAccepted();
+  static void showBigBanner();
+  static void hideBigBanner();
+  static void showInterstitial();
 };
 
 }  // namespace game

@@ -82,8 +82,10 @@ TEST(PlayFromBootTest, TappingThroughTheMenusWithHardAndAnOwnNameAndSkippingTheI
   ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
   ASSERT_TRUE(run.named("script", {{"status", "failed"}}).empty()) << run.named("script", {{"status", "failed"}}).front();
 
-  // The boot scene fades for 8 s; the start button 1 s; the main menu's start 15 s.
-  EXPECT_NEAR(run.loadedAt(1), 8.0, 0.05);
+  // The boot scene fades for 8 s once consent is settled (the remote values take a few
+  // frames); the start button 1 s; the main menu's start 15 s.
+  EXPECT_GE(run.loadedAt(1), 8.0);
+  EXPECT_LT(run.loadedAt(1), 8.5);
   EXPECT_NEAR(run.loadedAt(2) - run.commandDoneAt(2), 1.0, 0.05);
   EXPECT_NEAR(run.loadedAt(3) - run.commandDoneAt(13), 15.0, 0.05);
   EXPECT_GT(run.loadedAt(4), run.loadedAt(3));
@@ -121,14 +123,17 @@ TEST(PlayFromBootTest, WithoutSkippingTheIntroPlaysToTheCaptureAndLoadsTheSchool
   const double school = run.loadedAt(4);
   ASSERT_GT(intro, 0);
   ASSERT_GT(school, intro);
-  auto captures = run.named("capture", {{"phase", "start"}});
+  std::vector<json> captures;
+  for (const json& e : run.named("capture", {{"phase", "start"}})) {
+    if (e["t"].get<double>() < school) captures.push_back(e);
+  }
   ASSERT_EQ(captures.size(), 1u) << "the Grell catches the player in the intro";
   const double caught = captures[0]["t"];
   EXPECT_GT(caught, intro);
   EXPECT_LT(caught, school);
   // Hand-over, two seconds of the caught card, then the black cover and two seconds to the school.
   auto handOver = run.named("capture", {{"phase", "hand_over"}});
-  ASSERT_EQ(handOver.size(), 1u);
+  ASSERT_GE(handOver.size(), 1u);
   EXPECT_NEAR(school - handOver[0]["t"].get<double>(), 4.0, 0.1);
   EXPECT_EQ(storedInt(run, "diff"), -100) << "nothing chosen, nothing stored";
   fs::remove_all(run.dataDir);

@@ -10,7 +10,8 @@
 #include "engine/scene/register/EngineComponents.h"
 #include "engine/ui/Button.h"
 #include "game/core/KRV_GameManager.h"
-#include "game/core/KRV_TransitionManager.h"
+#include "game/frontend/KRV_TransitionManager.h"
+#include "game/frontend/RegisterFrontendComponents.h"
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/core/RegisterCoreComponents.h"
 #include "game/services/ButtonManager.h"
@@ -50,6 +51,8 @@ ServicesWorld::ServicesWorld(const nlohmann::json& deployment, const std::filesy
   engine::registerEngineComponents(registry_);
   game::registerCoreComponents(registry_);
   game::registerServiceComponents(registry_);
+  // The boot prefabs carry the transition's own components and localised texts.
+  game::registerFrontendComponents(registry_);
   library_ = std::make_unique<engine::SceneLibrary>(registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
   std::string error;
   EXPECT_TRUE(library_->loadIndex(&error)) << error;
