@@ -8,8 +8,10 @@
 #include "game/player/RegisterPlayerComponents.h"
 #include "game/services/RegisterServiceComponents.h"
 #include "game/stalker/RegisterStalkerComponents.h"
+#include "game/stalker/RegisterWeaponComponents.h"
 #include "game/world/RegisterDoorComponents.h"
 #include "game/world/RegisterEndingComponents.h"
+#include "game/world/RegisterPropComponents.h"
 #include "game/world/RegisterTouchableComponents.h"
 #include "game/world/puzzles/RegisterPuzzleComponents.h"
 
@@ -28,6 +30,8 @@ void registerAllComponents(engine::ComponentRegistry& registry) {
   game::registerExtrasComponents(registry);
   game::registerServiceComponents(registry);
   game::registerFrontendComponents(registry);
+  game::registerPropComponents(registry);
+  game::registerWeaponComponents(registry);
 }
 
 }  // namespace app

@@ -42,6 +42,10 @@ class StalkerLink {
   /// The Grell's own sight flag of its last tick.
   virtual bool canSeePlayer() const = 0;
   virtual void setSawPlayerHiding(bool saw) = 0;
+  /// Low body, crawling (a scripted character never crawls).
+  virtual bool isCrawling() const { return false; }
+  /// Chasing the player in sight or running to where he was last seen.
+  virtual bool isChasingPlayer() const { return false; }
 
   virtual void OnDidNoiseWithObject(const engine::Vec3& point, float noiseDistance) = 0;
   virtual void AddNoise(const engine::Vec3& point, float amount) = 0;

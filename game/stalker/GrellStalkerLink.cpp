@@ -26,6 +26,10 @@ bool GrellStalkerLink::IsInPlayersFOV() { return grell_.IsInPlayersFOV(); }
 bool GrellStalkerLink::IsInFOV() { return grell_.IsInFOV(); }
 bool GrellStalkerLink::canSeePlayer() const { return grell_.canSeePlayer; }
 void GrellStalkerLink::setSawPlayerHiding(bool saw) { grell_.sawPlayerHiding = saw; }
+bool GrellStalkerLink::isCrawling() const { return grell_.animState == ZombieAnimation::CRAWL; }
+bool GrellStalkerLink::isChasingPlayer() const {
+  return grell_.state() == GrellState::FOLLOWING_PLAYER || grell_.state() == GrellState::FOLLOWING_LAST_SEEN_POSITION;
+}
 
 void GrellStalkerLink::OnDidNoiseWithObject(const engine::Vec3& point, float noiseDistance) {
   grell_.OnDidNoiseWithObject(point, noiseDistance);

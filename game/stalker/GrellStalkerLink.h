@@ -24,6 +24,8 @@ class GrellStalkerLink final : public StalkerLink, public DoorStalkerLink {
   bool IsInFOV() override;
   bool canSeePlayer() const override;
   void setSawPlayerHiding(bool saw) override;
+  bool isCrawling() const override;
+  bool isChasingPlayer() const override;
   void OnDidNoiseWithObject(const engine::Vec3& point, float noiseDistance) override;
   void AddNoise(const engine::Vec3& point, float amount) override;
   void BlockGrell() override;

@@ -1,6 +1,7 @@
 #include "game/world/KRV_GrellKeyBehaviour.h"
 
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/services/KRV_AnalyticsService.h"
 #include "game/core/KRV_MessagesManager.h"
@@ -21,6 +22,9 @@ void KRV_GrellKeyBehaviour::KeyReleased() { hasGrell = false; }
 
 void KRV_GrellKeyBehaviour::DropFromGrell() {
   transform().setParent(nullptr);
+  // On the Grell the key is a trigger, so that the Grell's own body does not stumble over it
+  // while the player's ray still finds it; off the Grell it lands like any object.
+  if (col) col->isTrigger = false;
   if (rb) rb->isKinematic = false;
   interactuable = true;
 }

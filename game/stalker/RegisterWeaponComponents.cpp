@@ -1,0 +1,40 @@
+#include "game/stalker/RegisterWeaponComponents.h"
+
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FogEffect.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "game/player/KRV_TorchLightDistance.h"
+#include "game/stalker/KRV_AmmoBehivours.h"
+#include "game/stalker/KRV_DifficultyManager.h"
+#include "game/stalker/ShotgunShoot.h"
+
+namespace game {
+
+void registerWeaponComponents(engine::ComponentRegistry& registry) {
+  using S = ShotgunShoot;
+  registry.add<S>("ShotgunShoot")
+      .field("pelletCount", &S::pelletCount)
+      .field("spread", &S::spread)
+      .field("range", &S::range)
+      .field("fireRate", &S::fireRate)
+      .field("maxAmmo", &S::maxAmmo)
+      .field("reloadTime", &S::reloadTime)
+      .field("cam", &S::cam)
+      .field("currentAmmo", &S::currentAmmo)
+      .readOnly("nextFire", [](const S& s) { return s.nextFire; })
+      .readOnly("isReloading", [](const S& s) { return s.isReloading; })
+      .readOnly("AlradyLoaded", [](const S&) { return S::AlradyLoaded; })
+      .op("FireGun", &S::FireGun)
+      .op("Relodeammo", &S::Relodeammo);
+
+  registry.add<KRV_AmmoBehivours>("KRV_AmmoBehivours").base<KRV_TakeableObject>();
+
+  using D = KRV_DifficultyManager;
+  registry.add<D>("KRV_DifficultyManager")
+      .field("mainCamera", &D::mainCamera)
+      .field("lightdis", &D::lightdis)
+      .field("fog", &D::fog);
+}
+
+}  // namespace game
