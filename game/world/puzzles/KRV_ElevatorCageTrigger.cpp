@@ -56,6 +56,9 @@ void KRV_ElevatorCageTrigger::OnTriggerStay(engine::Collider& other) {
 }
 
 void KRV_ElevatorCageTrigger::OnTriggerExit(engine::Collider& other) {
+  // A collider switched off has not left: the hand takes it (and says so through RemoveItem),
+  // or the cage's own clearing put it away.
+  if (!other.enabled() || !other.gameObject().activeInHierarchy()) return;
   if (!other.gameObject().compareTag("Takeable") || !contains(other)) return;
   std::erase_if(currentItems, [&other](const auto& r) { return r.get() == &other; });
   other.transform().setParent(nullptr);
