@@ -44,6 +44,8 @@ class RemoteConfigService : public WorldService {
   /// Makes the last fetched values the ones in use; the flag says whether anything was waiting.
   void activate(std::function<void(const TaskResult&, bool)> done);
   FetchInfo info() const;
+  /// Fetches started and not yet completed on the main thread.
+  int fetchesInFlight() const { return inFlight_; }
   /// The value in use (or its default) read as a boolean; absent reads false.
   bool getBoolean(const std::string& key) const;
 

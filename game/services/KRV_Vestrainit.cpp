@@ -140,20 +140,17 @@ void KRV_Vestrainit::OnFetchCompleted(const engine::TaskResult& task) {
 
 // A fetch still pending when its completion arrives would leave the consent
 // flow unrun and every scene change waiting for good. The fetch that keeps it
-// pending gets the service's timeout to end (its own completion then carries
-// on); if it is still pending after that, it counts as a failure and the local
-// defaults apply. The wait is in real time, so the offline freeze cannot stretch it.
+// pending is bounded by the service's timeout, and its own completion carries
+// on (a timed-out fetch is a failure and applies the local defaults). Should
+// the service report pending with nothing out, that counts as a failure now.
 engine::Routine KRV_Vestrainit::WaitForPendingFetch() {
   auto& remote = world().service<engine::RemoteConfigService>();
-  float waited = 0;
-  while (remote.info().lastFetchStatus == engine::LastFetchStatus::Pending) {
-    if (waited >= remote.timeoutSeconds()) {
-      world().log().warning("Remote config fetch failed: still pending, using local defaults.");
-      ApplyLocalDefaults();
-      co_return;
-    }
+  while (remote.info().lastFetchStatus == engine::LastFetchStatus::Pending && remote.fetchesInFlight() > 0) {
     co_await engine::NextFrame{};
-    waited += world().time().unscaledDeltaTime();
+  }
+  if (remote.info().lastFetchStatus == engine::LastFetchStatus::Pending) {
+    world().log().warning("Remote config fetch failed: still pending, using local defaults.");
+    ApplyLocalDefaults();
   }
 }
 

@@ -193,3 +193,24 @@ TEST(OfflineTest, NoConnectionFreezesTimeBehindThePanelUntilItReturns) {
 }
 
 }  // namespace
+
+namespace {
+
+// A completion that finds another fetch still out: the flow waits for that one
+// instead of stopping for good, and its answer settles the consent.
+TEST(RemoteConfigTest, AFetchStillPendingIsWaitedForAndItsAnswerApplied) {
+  LoopbackHttpServer server;
+  server.setReply({200, R"({"Permission": true})", 150});
+  ServicesWorld w(deploymentFor(server.url(), 2.0f), {});
+  w.boot();
+  ASSERT_TRUE(w.runUntil([] { return KRV_Vestrainit::Instance->_isVestraInitialized; }));
+  KRV_Vestrainit::Instance->FetchDataAsync();  // a second fetch while the first is out
+  ASSERT_TRUE(w.runUntil([&] { return w.logged("Latest Fetch call still pending."); }));
+  EXPECT_FALSE(KRV_Vestrainit::Accepted);
+  ASSERT_TRUE(w.runUntil([&] { return panelShown(w); }));
+  EXPECT_TRUE(KRV_Vestrainit::PermissionRequired);
+  EXPECT_FALSE(w.logged("still pending, using local defaults"));
+  EXPECT_EQ(server.requests().size(), 2u);
+}
+
+}  // namespace
