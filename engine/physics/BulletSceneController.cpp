@@ -198,6 +198,12 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
           // taken by the lift and the down pass.
           const btVector3 flat(n.x(), 0, n.z());
           if (flat.length2() > 1e-6f) n = flat.normalized();
+          // Stopping short along the motion leaves a grazing capsule touching
+          // what it hit (a door jamb, a wall's corner): the slide along it then
+          // starts in contact, is stopped at once with the same normal, and the
+          // body stands still wherever it leans. Stepping back off the surface
+          // lets the slide start clear of it.
+          pos += n * kSweepGap;
         }
         btVector3 next = leftover - n * leftover.dot(n);
         for (int k = 0; k < planeCount; ++k) {

@@ -67,6 +67,14 @@ void KRV_PlayerController::Awake() {
   world().service<engine::AutomationAvatars>().set(avatar_.get());
 }
 
+void KRV_PlayerController::Start() {
+  KRV_MyController::Start();
+  // The first day places the body a second in; until then it waits at its
+  // start point, not wherever the scene left it, where the Grell's first
+  // ticks could already see and catch it.
+  if (currentscanename == kSchoolScene && playerStartPosition) placeBody(*playerStartPosition);
+}
+
 void KRV_PlayerController::OnDestroy() {
   if (auto* avatars = world().findService<engine::AutomationAvatars>()) avatars->clear(avatar_.get());
 }

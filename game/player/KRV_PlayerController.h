@@ -28,6 +28,7 @@ class KRV_PlayerController : public KRV_MyController {
   ~KRV_PlayerController() override;
 
   void Awake() override;
+  void Start() override;
   void OnDestroy() override;
 
   void BackToControlling() override;

@@ -32,6 +32,7 @@
 #include "game/stalker/KRV_PushBehaviour.h"
 #include "game/links/DoorStalkerLink.h"
 #include "game/world/KRV_PositionsController.h"
+#include "game/world/KRV_TakeableObject.h"
 #include "game/world/KRV_TouchableElement.h"
 
 namespace game {
@@ -299,6 +300,11 @@ void KRV_ZombieBehaviour::stateAction() {
     case GrellState::FOLLOWING_PLAYER: {
       if (!p) return;
       TryToSetTargetPosition(playerFeet(*p));
+      if (state_ != GrellState::FOLLOWING_PLAYER) return;
+      if (legStalled(feet)) {
+        giveUpWalk();
+        return;
+      }
       if (distanceToPlayer >= kCatchConsidered) return;
       float reach = kUnseenCatchReach;
       if (canSeePlayer) {
@@ -426,27 +432,39 @@ void KRV_ZombieBehaviour::stateAction() {
   }
 }
 
-// The walks to a fixed goal (a patrol point, a door, a hide, the prayer
-// point, the last-seen point, a noise) have no deadline of their own, so a
-// body held where the mesh says it can pass (an open leaf, a doorway's jamb)
-// would stand in that state for good; the watch ends such a walk. Only
-// walking time counts: waits and turns do not.
+// No walk has a deadline of its own, so a body held where the mesh says it
+// can pass (an open leaf, a prop the mesh does not know) would stand in that
+// state for good, a chase included. The watch is the last resort: a walk that
+// makes no headway first plans afresh from where the body stands, and only
+// when that does not help either is the walk given up. Only walking time
+// counts: waits and turns do not.
 bool KRV_ZombieBehaviour::legStalled(const engine::Vec3& feet) {
   const float t = now();
   if (!shouldMove || maxSpeed <= 0 || !canMove ||
       std::hypot(feet.x - stallAnchor_.x, feet.z - stallAnchor_.z) > kStallDistance) {
     stallAnchor_ = feet;
     stallSince_ = t;
+    stallReplanned_ = false;
     return false;
   }
-  return t - stallSince_ > kStallSeconds;
+  if (t - stallSince_ <= kStallSeconds) return false;
+  if (stallReplanned_) return true;
+  world().log().info(std::string("The Grell made no headway in ") + grellStateName(state_) + "; it plans its way again");
+  stallReplanned_ = true;
+  stallSince_ = t;
+  SearchPath();
+  return false;
 }
 
-// Where the walk was after the player (his last-seen point, the noise), the
-// Grell searches about as on arriving empty-handed; any other walk idles.
+// A chase that makes no headway goes on as a lost sight does, to where the
+// player was last seen; where the walk was after him (his last-seen point,
+// the noise), the Grell searches about as on arriving empty-handed; any other
+// walk idles.
 void KRV_ZombieBehaviour::giveUpWalk() {
   world().log().info(std::string("The Grell made no headway in ") + grellStateName(state_) + "; it gives the walk up");
-  if (state_ == GrellState::FOLLOWING_LAST_SEEN_POSITION || state_ == GrellState::FOLLOWING_LAST_HEARD_POSITION) {
+  if (state_ == GrellState::FOLLOWING_PLAYER) {
+    StartFollowingLastSeenPosition();
+  } else if (state_ == GrellState::FOLLOWING_LAST_SEEN_POSITION || state_ == GrellState::FOLLOWING_LAST_HEARD_POSITION) {
     StartLookingAround();
   } else {
     StartIdle();
@@ -456,6 +474,7 @@ void KRV_ZombieBehaviour::giveUpWalk() {
 void KRV_ZombieBehaviour::restartStallWatch() {
   stallAnchor_ = grellFeet();
   stallSince_ = now();
+  stallReplanned_ = false;
 }
 
 // ---------------------------------------------------------------- destinations
@@ -593,6 +612,7 @@ void KRV_ZombieBehaviour::OnControllerColliderHit(const engine::ControllerCollid
   engine::Vec3 push = velocity();
   const float speed = glm::length(push);
   push = speed > 1e-6f ? push / speed : engine::Vec3(0, 0, 0);
+  if (auto* item = col->gameObject().GetComponent<KRV_TakeableObject>()) item->Disturb();
   if (col->gameObject().compareTag("Pushable")) {
     KRV_PushBehaviour* prop = col->gameObject().GetComponentInParent<KRV_PushBehaviour>();
     rb->AddForce(push * (prop ? prop->force : kShoveFactor), engine::ForceMode::Impulse);
@@ -709,6 +729,12 @@ void KRV_ZombieBehaviour::AttackPlayer(bool destroyHide) {
 }
 
 void KRV_ZombieBehaviour::ResetGrell() {
+  // A day can begin while a capture is still under way (the scene's own reset
+  // and the first tick come before the first day does): nothing of it may
+  // outlive the reset, or its hand-over would open the revive offer in the
+  // middle of the new day.
+  StopRoutine("Attacking");
+  CancelInvoke("Reset");
   destroyOnAttack = false;
   if (beforePlayerDiedState == GrellState::DEAD) recoverFromStunNow();
   currentNoiseDistance = 0;
@@ -717,12 +743,41 @@ void KRV_ZombieBehaviour::ResetGrell() {
   animState = ZombieAnimation::IDLE;
   restartHubRoutines();
   if (!standup) UpdateStandUp(true);
+  setModelHeight(kModelHeightUpright);
   if (!cantAttack && KRV_PositionsController::instance) {
-    if (engine::Transform* spot = KRV_PositionsController::instance->GetRandomAvailableComunPosition()) {
+    if (engine::Transform* spot = drawResetSpot()) {
       Teleport(spot->position() + engine::Vec3(0, 0.5f, 0));
       ClearDestination();
     }
   }
+}
+
+// A random common position, as the reset asks, but one the player gets a fair
+// start from: a revive keeps him where he was caught, often in a corridor
+// whose centre the draw may land on, and a Grell put down beside him or in
+// his sight would catch him again before he could move. A few draws are
+// tried for a spot out of his sight and well away; failing that, the
+// farthest one out of sight, or else the farthest.
+engine::Transform* KRV_ZombieBehaviour::drawResetSpot() {
+  KRV_PositionsController& areas = *KRV_PositionsController::instance;
+  KRV_MyController* p = player();
+  engine::Transform* best = nullptr;
+  float bestScore = -1;
+  for (int i = 0; i < kResetDraws; ++i) {
+    engine::Transform* spot = areas.GetRandomAvailableComunPosition();
+    if (!spot || !p) return spot;
+    const engine::Vec3 at = spot->position();
+    const float distance = GetDistanceBetween(playerFeet(*p), at);
+    // Where the teleport below puts the body.
+    const bool seen = playerVisibleFrom(at + engine::Vec3(0, 0.5f, 0), true, *p);
+    if (!seen && distance >= kFairStartDistance) return spot;
+    const float score = distance + (seen ? 0.0f : 1000.0f);
+    if (score > bestScore) {
+      best = spot;
+      bestScore = score;
+    }
+  }
+  return best;
 }
 
 void KRV_ZombieBehaviour::BlockGrell() {

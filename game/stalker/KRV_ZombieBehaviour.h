@@ -82,6 +82,10 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   /// (an open leaf or a jamb the mesh does not know holds it).
   static constexpr float kStallDistance = 0.25f;
   static constexpr float kStallSeconds = 4.0f;
+  /// A reset puts the Grell at least this far from the player and out of his
+  /// sight when one of kResetDraws draws of a common position allows it. [Units: m]
+  static constexpr float kFairStartDistance = 12.0f;
+  static constexpr int kResetDraws = 8;
   /// The game's two scenes, where the clip events act.
   static constexpr const char* kIntroScene = "KRV_Intro";
   static constexpr const char* kSchoolScene = "KRV_School Scene";
@@ -180,7 +184,7 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   /// One AI decision; DoingIA calls it every kTickInterval.
   void IA();
 
-  // ---- Fields (scene = set in the scene, code = set by the Grell or by the Part that owns it).
+  // ---- Fields: set in the scene, or kept by the Grell and by the code that hands it its goals.
   GrellTarget targetType = GrellTarget::NONE;
   /// CRAWL means the body is low.
   ZombieAnimation animState = ZombieAnimation::NONE;
@@ -279,6 +283,9 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   bool legStalled(const engine::Vec3& feet);
   void restartStallWatch();
   void giveUpWalk();
+  engine::Transform* drawResetSpot();
+  /// The sight ray of a body standing at `body` (upright or low) reaches the player.
+  bool playerVisibleFrom(const engine::Vec3& body, bool upright, const KRV_MyController& player) const;
 
   // Choosers.
   bool goToPoint(const engine::Vec3& q, engine::Transform* point, int retries);
@@ -325,6 +332,8 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   /// Where and when the current walk last made headway; restarted with every state change.
   engine::Vec3 stallAnchor_{0, 0, 0};
   float stallSince_ = 0;
+  /// The current stall has already been answered with a fresh path.
+  bool stallReplanned_ = false;
   engine::Ref<engine::Component> doorTarget_;
   std::unique_ptr<GrellStalkerLink> link_;
 };

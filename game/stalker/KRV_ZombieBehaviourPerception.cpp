@@ -33,11 +33,15 @@ void KRV_ZombieBehaviour::sightTest() {
     canSeePlayer = false;
     return;
   }
-  const engine::Vec3 origin = transform().position() + engine::Vec3(0, standup ? kSightOriginUpright : 0.0f, 0);
-  const engine::Vec3 end = playerEyes(*p) - engine::Vec3(0, kSightAimBelowEyes, 0);
+  canSeePlayer = playerVisibleFrom(transform().position(), standup, *p);
+}
+
+bool KRV_ZombieBehaviour::playerVisibleFrom(const engine::Vec3& body, bool upright, const KRV_MyController& p) const {
+  const engine::Vec3 origin = body + engine::Vec3(0, upright ? kSightOriginUpright : 0.0f, 0);
+  const engine::Vec3 end = playerEyes(p) - engine::Vec3(0, kSightAimBelowEyes, 0);
   engine::RaycastHit hit;
-  canSeePlayer = castRay(origin, end - origin, distanceToSeePlayer, layersToCheckifSeePlayer, hit) && hit.gameObject &&
-                 hit.gameObject->compareTag("Player");
+  return castRay(origin, end - origin, distanceToSeePlayer, layersToCheckifSeePlayer, hit) && hit.gameObject &&
+         hit.gameObject->compareTag("Player");
 }
 
 bool KRV_ZombieBehaviour::IsInFOV() {

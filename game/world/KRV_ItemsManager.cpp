@@ -7,6 +7,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/world/KRV_ItemsContainerBehaviour.h"
+#include "game/world/KRV_TakeableObject.h"
 
 namespace game {
 
@@ -23,7 +24,15 @@ void KRV_ItemsManager::Awake() {
   containers.clear();
 }
 
-void KRV_ItemsManager::Start() { Invoke("ReorderItems", kReorderDelay, [this] { ReorderItems(); }); }
+void KRV_ItemsManager::Start() {
+  // Until the deal the items wait where the scene keeps them, held still:
+  // falling from there would clatter for nobody.
+  for (const KRV_ItemPositionData& entry : reorderableItems) {
+    if (!entry.item) continue;
+    if (auto* takeable = entry.item->gameObject().GetComponent<KRV_TakeableObject>()) takeable->HoldForDeal();
+  }
+  Invoke("ReorderItems", kReorderDelay, [this] { ReorderItems(); });
+}
 
 void KRV_ItemsManager::OnDestroy() {
   if (instance == this) instance = nullptr;
@@ -50,15 +59,18 @@ void KRV_ItemsManager::ReorderItems() {
     engine::Transform* item = entry.item.get();
     if (!item) continue;
     KRV_ItemsContainerBehaviour* container = drawContainer(entry, used);
+    auto* takeable = item->gameObject().GetComponent<KRV_TakeableObject>();
     if (!container) {
       world().log().warning("No free container takes the item '" + item->gameObject().name() +
                             "'; it stays where it is");
+      if (takeable) takeable->SettleAfterDeal();
       continue;
     }
     engine::Transform* spot = container->GetPositionForItem(entry);
     item->setParent(&container->transform(), true);
     item->setPosition(spot->position());
     item->setLocalEulerAngles(spot->localEulerAngles());
+    if (takeable) takeable->SettleAfterDeal();
     used.push_back(container);
   }
 }

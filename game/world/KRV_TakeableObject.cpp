@@ -24,6 +24,9 @@ namespace game {
 
 void KRV_TakeableObject::Initialize() {
   scale = transform().localScale();
+  // Laid in the scene a hair above what it rests on, it settles in the first
+  // steps; nobody has touched it yet.
+  undisturbed = true;
   scenePath_ = gameObject().path();
   col.reset(gameObject().GetComponent<engine::Collider>());
   if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) rb.reset(body);
@@ -40,6 +43,7 @@ void KRV_TakeableObject::emitItem(const char* action) {
 void KRV_TakeableObject::Touched(bool, bool) {
   // Objects without a body or a collider are not takeable.
   if (!rb || !col) return;
+  undisturbed = false;
   rb->setVelocity({0, 0, 0});
   col->setEnabled(false);
   rb->isKinematic = true;
@@ -123,8 +127,33 @@ engine::Routine KRV_TakeableObject::Releasing() {
   if (player && player->objectOnHand.get() == this) player->objectOnHand.reset();
 }
 
+void KRV_TakeableObject::HoldForDeal() {
+  if (rb) rb->isKinematic = true;
+  heldForDeal_ = true;
+}
+
+void KRV_TakeableObject::SettleAfterDeal() {
+  if (rb && heldForDeal_) rb->isKinematic = false;
+  heldForDeal_ = false;
+  if (rb) {
+    rb->setVelocity({0, 0, 0});
+    rb->setAngularVelocity({0, 0, 0});
+    rb->Sleep();
+  }
+  undisturbed = true;
+}
+
 void KRV_TakeableObject::OnCollisionEnter(const engine::Collision& collision) {
   const bool hitGrell = collision.gameObject && collision.gameObject->compareTag("Grell");
+  // An item settling where the scene or the deal laid it only nudges what it
+  // lies on; heard by the Grell, those contacts would hunt a player who made
+  // no sound. Until someone takes it, the Grell shoves it or a moving body
+  // strikes it, its contacts are silent.
+  if (undisturbed) {
+    const engine::Rigidbody* other = collision.rigidbody;
+    if (!other || other->isKinematic || glm::length(other->velocity()) < kSettlingSpeed) return;
+    undisturbed = false;
+  }
   if (!hitGrell && StalkerLink::instance) {
     const engine::Vec3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     StalkerLink::instance->OnDidNoiseWithObject(point, noiseDistance);

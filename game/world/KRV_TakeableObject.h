@@ -25,6 +25,8 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   static constexpr float kSettledSpeed = 0.25f;
   /// A released object starts this far ahead of the hand. [Units: m]
   static constexpr float kReleaseAhead = 0.25f;
+  /// A body slower than this does not disturb a resting item it touches. [Units: m/s]
+  static constexpr float kSettlingSpeed = 0.5f;
   /// Reach of the ceiling test: closer than this the object is dropped in place. [Units: m]
   static constexpr float kCeilingReach = 0.5f;
   /// Reach of the elevator-cage test. [Units: m]
@@ -51,6 +53,14 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   void ReportUsed() { emitItem("used"); }
 
   void OnCollisionEnter(const engine::Collision& collision) override;
+  /// Brings the object to rest where the item deal has just put it. Until
+  /// something touches or strikes it, its settling contacts make no noise
+  /// (as from where the scene first laid it).
+  void SettleAfterDeal();
+  /// Keeps the object still until SettleAfterDeal.
+  void HoldForDeal();
+  /// Something moved it: its contacts are heard again.
+  void Disturb() { undisturbed = false; }
 
   engine::Ref<engine::Rigidbody> rb;
   engine::Ref<engine::Collider> col;
@@ -72,6 +82,8 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   float takenHeightOffset = 0;
   /// Set on the first pick-up.
   bool firstTaken = false;
+  /// Lying where the scene or the item deal put it, untouched and unstruck since.
+  bool undisturbed = false;
 
  private:
   void leaveHand();
@@ -81,6 +93,7 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   /// Where the object sits in the scene at start: the name the event log knows it by,
   /// wherever the hand or a container has taken it since.
   std::string scenePath_;
+  bool heldForDeal_ = false;
 };
 
 }  // namespace game

@@ -131,6 +131,25 @@ TEST_F(ControllerScene, StopsInACornerWithoutJitter) {
   EXPECT_LT(glm::length(cc->velocity()), 0.05f);
 }
 
+TEST_F(ControllerScene, LeaningOnADoorJambItSlidesOffIt) {
+  // The jamb of a wide doorway (the wall's end at x = -18, z 1.9 to 2.1) and a
+  // body of the Grell's size left leaning on its edge by a walk along the
+  // corridor, where a path corner had taken it.
+  s.box("Jamb", {-19, 1.8f, 2.0f}, {2, 3.6f, 0.2f});
+  body({-17.731f, 0.8318f, 1.6878f}, 1.6f);
+  cc->radius = 0.32f;
+  cc->skinWidth = 0.03f;
+  const Vec3 leaning = position();
+  // Every way away from the wall, along it or a little into its edge is open.
+  for (float degrees = 45; degrees <= 285; degrees += 15) {
+    cc->transform().setPosition(leaning);
+    const float a = degrees * 3.14159265f / 180.0f;
+    cc->Move(Vec3(std::sin(a), 0, std::cos(a)) * 0.058f + Vec3(0, -0.005f, 0));
+    const Vec3 moved = position() - leaning;
+    EXPECT_GT(std::hypot(moved.x, moved.z), 0.02f) << "walking at " << degrees << " degrees";
+  }
+}
+
 struct StepCase {
   const char* name;
   float stepHeight;
