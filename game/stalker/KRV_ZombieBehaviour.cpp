@@ -440,18 +440,29 @@ void KRV_ZombieBehaviour::stateAction() {
 // counts: waits and turns do not.
 bool KRV_ZombieBehaviour::legStalled(const engine::Vec3& feet) {
   const float t = now();
-  if (!shouldMove || maxSpeed <= 0 || !canMove ||
-      std::hypot(feet.x - stallAnchor_.x, feet.z - stallAnchor_.z) > kStallDistance) {
-    stallAnchor_ = feet;
-    stallSince_ = t;
+  if (!shouldMove || maxSpeed <= 0 || !canMove) {
+    restartStallWatch();
+    return false;
+  }
+  if (t - stallSince_ < kStallSeconds) return false;
+  // Judged over whole spans and, toward a fixed goal, by the way left to it:
+  // shoving a bin ahead, jolted forward and back by it, is no headway either.
+  // A chase's goal runs, so there the body's own travel counts.
+  const float remaining = remainingDistance();
+  const float travelled = std::hypot(feet.x - stallAnchor_.x, feet.z - stallAnchor_.z);
+  const bool towardFixedGoal = state_ != GrellState::FOLLOWING_PLAYER && hasPath() && stallRemaining_ > 0;
+  const float progress = towardFixedGoal ? stallRemaining_ - remaining : travelled;
+  const float headway = std::max(kStallDistance, kStallPace * maxSpeed * kStallSeconds);
+  stallAnchor_ = feet;
+  stallRemaining_ = remaining;
+  stallSince_ = t;
+  if (progress > headway) {
     stallReplanned_ = false;
     return false;
   }
-  if (t - stallSince_ <= kStallSeconds) return false;
   if (stallReplanned_) return true;
   world().log().info(std::string("The Grell made no headway in ") + grellStateName(state_) + "; it plans its way again");
   stallReplanned_ = true;
-  stallSince_ = t;
   SearchPath();
   return false;
 }
@@ -473,6 +484,7 @@ void KRV_ZombieBehaviour::giveUpWalk() {
 
 void KRV_ZombieBehaviour::restartStallWatch() {
   stallAnchor_ = grellFeet();
+  stallRemaining_ = hasPath() ? remainingDistance() : 0.0f;
   stallSince_ = now();
   stallReplanned_ = false;
 }

@@ -77,10 +77,12 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   static constexpr float kHearingRunSpeed = 4.0f;
   static constexpr float kCrawlEntranceReach = 0.6f;
   static constexpr float kPrayingSeconds = 20.0f;
-  /// A walk to a fixed goal (patrol point, door, hide, prayer point, last-seen point, noise)
-  /// whose body has not moved this far in kStallSeconds while it should be walking is given up
-  /// (an open leaf or a jamb the mesh does not know holds it).
+  /// A walk (a chase included) whose body has covered less than kStallPace of its pace, and
+  /// at least kStallDistance, in kStallSeconds while it should be walking makes no headway:
+  /// it is planned again, and given up when that does not help (something the mesh does not
+  /// know holds the body).
   static constexpr float kStallDistance = 0.25f;
+  static constexpr float kStallPace = 0.2f;
   static constexpr float kStallSeconds = 4.0f;
   /// A reset puts the Grell at least this far from the player and out of his
   /// sight when one of kResetDraws draws of a common position allows it. [Units: m]
@@ -332,6 +334,8 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   /// Where and when the current walk last made headway; restarted with every state change.
   engine::Vec3 stallAnchor_{0, 0, 0};
   float stallSince_ = 0;
+  /// The way left along the path when the watch's span began. [Units: m]
+  float stallRemaining_ = 0;
   /// The current stall has already been answered with a fresh path.
   bool stallReplanned_ = false;
   engine::Ref<engine::Component> doorTarget_;

@@ -24,9 +24,6 @@ namespace game {
 
 void KRV_TakeableObject::Initialize() {
   scale = transform().localScale();
-  // Laid in the scene a hair above what it rests on, it settles in the first
-  // steps; nobody has touched it yet.
-  undisturbed = true;
   scenePath_ = gameObject().path();
   col.reset(gameObject().GetComponent<engine::Collider>());
   if (auto* body = gameObject().GetComponent<engine::Rigidbody>()) rb.reset(body);
@@ -145,16 +142,17 @@ void KRV_TakeableObject::SettleAfterDeal() {
 
 void KRV_TakeableObject::OnCollisionEnter(const engine::Collision& collision) {
   const bool hitGrell = collision.gameObject && collision.gameObject->compareTag("Grell");
-  // An item settling where the scene or the deal laid it only nudges what it
+  // A dealt item settling on its shelf or in its drawer only nudges what it
   // lies on; heard by the Grell, those contacts would hunt a player who made
   // no sound. Until someone takes it, the Grell shoves it or a moving body
-  // strikes it, its contacts are silent.
+  // strikes it, its contacts are not reported.
+  bool settling = false;
   if (undisturbed) {
     const engine::Rigidbody* other = collision.rigidbody;
-    if (!other || other->isKinematic || glm::length(other->velocity()) < kSettlingSpeed) return;
-    undisturbed = false;
+    settling = !other || other->isKinematic || glm::length(other->velocity()) < kSettlingSpeed;
+    if (!settling) undisturbed = false;
   }
-  if (!hitGrell && StalkerLink::instance) {
+  if (!hitGrell && !settling && StalkerLink::instance) {
     const engine::Vec3 point = collision.contacts.empty() ? transform().position() : collision.contacts.front().point;
     StalkerLink::instance->OnDidNoiseWithObject(point, noiseDistance);
   }

@@ -53,9 +53,8 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   void ReportUsed() { emitItem("used"); }
 
   void OnCollisionEnter(const engine::Collision& collision) override;
-  /// Brings the object to rest where the item deal has just put it. Until
-  /// something touches or strikes it, its settling contacts make no noise
-  /// (as from where the scene first laid it).
+  /// Brings the object to rest where the item deal has just put it; until
+  /// something touches or strikes it, its settling contacts make no noise.
   void SettleAfterDeal();
   /// Keeps the object still until SettleAfterDeal.
   void HoldForDeal();
@@ -82,7 +81,7 @@ class KRV_TakeableObject : public KRV_TouchableElement {
   float takenHeightOffset = 0;
   /// Set on the first pick-up.
   bool firstTaken = false;
-  /// Lying where the scene or the item deal put it, untouched and unstruck since.
+  /// Lying where the item deal put it, untouched and unstruck since.
   bool undisturbed = false;
 
  private:

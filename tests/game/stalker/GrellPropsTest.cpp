@@ -120,7 +120,7 @@ TEST(GrellCrawl, CrawlingItMovesAtOneTwoAndHearsNothing) {
 
 // ---------------------------------------------------------------- a walk the mesh thinks is free
 
-TEST(GrellStall, APatrolHeldByWhatTheMeshDoesNotKnowIsGivenUp) {
+TEST(GrellStall, APatrolHeldByWhatTheMeshDoesNotKnowIsPlannedAgainThenGivenUp) {
   GrellTestWorld w;
   w.player().isHidden = true;
   KRV_ZombieBehaviour& grell = w.grell();
@@ -134,12 +134,32 @@ TEST(GrellStall, APatrolHeldByWhatTheMeshDoesNotKnowIsGivenUp) {
   grell.currentRandomPoint = &goal->transform();
   grell.TryToSetTargetPosition(goal->transform().position());
   const double start = w.now();
-  ASSERT_TRUE(w.stepUntil([&] { return grell.state() != GrellState::RANDOM_WAY; }, 15.0f));
+  ASSERT_TRUE(w.stepUntil([&] { return grell.state() != GrellState::RANDOM_WAY; }, 20.0f));
   EXPECT_EQ(grell.state(), GrellState::IDLE);
   EXPECT_LT(grell.transform().position().z, 3.0f);
-  // The time to walk up to the wall, then the watch's four seconds of no headway.
-  EXPECT_GT(w.now() - start, KRV_ZombieBehaviour::kStallSeconds);
-  EXPECT_LT(w.now() - start, KRV_ZombieBehaviour::kStallSeconds + 4.0);
+  // The watch's span in which it walks up to the wall, a span of no headway
+  // answered with a fresh path, and a second one that ends the walk.
+  EXPECT_GT(w.now() - start, 2 * KRV_ZombieBehaviour::kStallSeconds);
+  EXPECT_LT(w.now() - start, 3 * KRV_ZombieBehaviour::kStallSeconds + 1.0);
+}
+
+TEST(GrellStall, AChaseThatMakesNoHeadwayGoesOnAsALostSight) {
+  GrellTestWorld w;
+  KRV_ZombieBehaviour& grell = w.grell();
+  quiet(grell);
+  w.placeGrell({0, 0, 0}, 0);
+  w.placePlayer({0, 0, 7}, 180);
+  // A low wall the mesh does not know: the body cannot pass it, the sight
+  // ray passes over it.
+  w.addWall({0, 0.6f, 3}, {16, 1.2f, 0.3f});
+  grell.timerLostSeenPlayer = static_cast<float>(w.now());
+  grell.StartFollowingPlayer();
+  const double start = w.now();
+  ASSERT_TRUE(w.stepUntil([&] { return grell.state() != GrellState::FOLLOWING_PLAYER; }, 20.0f));
+  EXPECT_TRUE(grell.canSeePlayer) << "it still sees him: only the stall ends the chase";
+  EXPECT_EQ(grell.state(), GrellState::FOLLOWING_LAST_SEEN_POSITION);
+  EXPECT_GT(w.now() - start, 2 * KRV_ZombieBehaviour::kStallSeconds);
+  EXPECT_LT(grell.transform().position().z, 3.0f);
 }
 
 TEST(GrellStall, ANoiseItCannotGetToIsSearchedForWhereItStands) {
