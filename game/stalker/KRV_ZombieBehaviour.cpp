@@ -449,9 +449,12 @@ bool KRV_ZombieBehaviour::legStalled(const engine::Vec3& feet) {
   // shoving a bin ahead, jolted forward and back by it, is no headway either.
   // A chase's goal runs, so there the body's own travel counts.
   const float remaining = remainingDistance();
+  const engine::Vec3& goal = destination();
   const float travelled = std::hypot(feet.x - stallAnchor_.x, feet.z - stallAnchor_.z);
+  const float closer = std::hypot(stallAnchor_.x - goal.x, stallAnchor_.z - goal.z) - std::hypot(feet.x - goal.x, feet.z - goal.z);
   const bool towardFixedGoal = state_ != GrellState::FOLLOWING_PLAYER && hasPath() && stallRemaining_ > 0;
-  const float progress = towardFixedGoal ? stallRemaining_ - remaining : travelled;
+  // A fresh path may be longer than the old one; getting nearer as the crow flies counts too.
+  const float progress = towardFixedGoal ? std::max(stallRemaining_ - remaining, closer) : travelled;
   const float headway = std::max(kStallDistance, kStallPace * maxSpeed * kStallSeconds);
   stallAnchor_ = feet;
   stallRemaining_ = remaining;

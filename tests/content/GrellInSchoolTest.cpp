@@ -23,8 +23,8 @@ TEST(GrellInSchool, PatrolsBothFloorsWithoutStandingStill) {
   for (int difficulty = 0; difficulty <= 2; ++difficulty) {
     for (int seed = 1; seed <= seeds; ++seed) {
       const PatrolFigures f = RunPatrol(static_cast<unsigned long long>(seed), difficulty, seconds);
-      std::printf("[ patrol   ] difficulty %d seed %d: still %d s at (%.1f, %.1f, %.1f) %s, %d walks given up, floors %s%s, %d captures\n",
-                  difficulty, seed, f.longestStill, f.stillAt.x, f.stillAt.y, f.stillAt.z, f.stillState.c_str(), f.givenUp,
+      std::printf("[ patrol   ] difficulty %d seed %d: still %d s at (%.1f, %.1f, %.1f) %s, %d walks planned again, %d given up, floors %s%s, %d captures\n",
+                  difficulty, seed, f.longestStill, f.stillAt.x, f.stillAt.y, f.stillAt.z, f.stillState.c_str(), f.replanned, f.givenUp,
                   f.groundFloor ? "ground " : "", f.upperFloor ? "upper" : "", f.captures);
       EXPECT_LE(f.longestStill, 15) << "difficulty " << difficulty << " seed " << seed;
       EXPECT_LT(f.givenUp * 600.0f / seconds, 3.0f) << "difficulty " << difficulty << " seed " << seed;

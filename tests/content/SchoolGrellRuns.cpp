@@ -127,7 +127,13 @@ PatrolFigures RunPatrol(unsigned long long seed, int difficulty, float seconds) 
   School s(seed, difficulty);
   if (!s.ok) return f;
   const int logSink = s.w.world().log().addSink([&](engine::LogLevel, std::string_view text) {
-    if (text.find("made no headway") != std::string_view::npos) ++f.givenUp;
+    if (text.find("gives the walk up") != std::string_view::npos) ++f.givenUp;
+    if (text.find("plans its way again") != std::string_view::npos) ++f.replanned;
+    if (std::getenv("GIVEUPDBG") && text.find("made no headway") != std::string_view::npos && s.grell()) {
+      const engine::Vec3 at = s.grellFeet();
+      std::printf("  %.1f s at (%.1f, %.1f, %.1f) goal %s: %s\n", s.now(), at.x, at.y, at.z,
+                  s.grell()->currentRandomPoint ? s.grell()->currentRandomPoint->gameObject().path().c_str() : "-", std::string(text).c_str());
+    }
   });
   s.listen([&](const std::string& name, const engine::EventStream::Fields& fields) {
     if (name == "capture" && fields.value("phase", "") == "start") ++f.captures;

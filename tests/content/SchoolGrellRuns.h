@@ -17,8 +17,9 @@ struct PatrolFigures {
   int longestStill = 0;
   engine::Vec3 stillAt{0};
   std::string stillState;
-  /// Walks given up for want of headway.
+  /// Walks given up for want of headway, and walks planned afresh for it.
   int givenUp = 0;
+  int replanned = 0;
   bool groundFloor = false;
   bool upperFloor = false;
   int captures = 0;
