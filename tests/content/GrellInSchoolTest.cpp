@@ -7,8 +7,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
 
+#include "ContentWorld.h"
 #include "SchoolGrellRuns.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/CharacterController.h"
+#include "game/stalker/KRV_ZombieBehaviour.h"
+#include "game/world/KRV_PositionBehaviour.h"
 
 namespace {
 
@@ -113,6 +124,59 @@ TEST(GrellInSchool, DealtItemsMakeNoImpactNoiseWhenNothingTouchesThem) {
     EXPECT_EQ(f.untouchedImpacts, 0) << "seed " << seed;
   }
   std::printf("[ items    ] %d seeds of 10 s: %d impact noises from untouched dealt items\n", seeds, total);
+}
+
+}  // namespace
+
+namespace {
+
+// Every area centre and patrol point, on the real school's mesh: a walkable
+// point within the Grell's reach of it, and a complete path to every other of
+// its part of the school, on its floor and across the stairs. The inner school
+// waits behind the shutters, one on each floor, and its two floors meet only
+// through the rest of the school. Closed doors cut nothing from the mesh; the
+// Grell's door routine opens them on the way. The mesh keeps the body's own
+// clearance from walls, so a path along it is one the body can walk.
+TEST(GrellInSchool, EveryAreaPointIsReachableByTheGrellsBody) {
+  contenttest::ContentWorld w;
+  std::string error;
+  ASSERT_TRUE(w.start("KRV_School Scene", error)) << error;
+  w.runFor(1.0f);
+  auto& surface = w.world().service<engine::NavMeshSurface>();
+  ASSERT_TRUE(surface.hasMesh());
+  ASSERT_NE(game::KRV_ZombieBehaviour::instance, nullptr);
+  const auto* body = game::KRV_ZombieBehaviour::instance->gameObject().GetComponent<engine::CharacterController>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_LE(body->radius + body->skinWidth, surface.settings.agentRadius + 1e-4f)
+      << "the mesh must keep at least the body's width and skin from the walls";
+
+  std::set<int> innerPlaces;
+  std::vector<const game::KRV_PositionBehaviour*> points;
+  for (const auto* p : w.world().FindObjectsOfType<game::KRV_PositionBehaviour>(true)) {
+    points.push_back(p);
+    if (p->isCenter && p->needSchoolOpened) innerPlaces.insert(static_cast<int>(p->place));
+  }
+  ASSERT_GT(points.size(), 60u);
+  // The outer school is one part; each floor of the inner school is another.
+  auto part = [&](const game::KRV_PositionBehaviour& p) {
+    if (innerPlaces.count(static_cast<int>(p.place)) == 0) return 0;
+    return p.transform().position().y > 2.0f ? 2 : 1;
+  };
+  const engine::NavMesh& mesh = surface.navMesh();
+  int routes = 0;
+  for (const auto* a : points) {
+    const engine::Vec3 from = a->transform().position();
+    EXPECT_TRUE(mesh.nearestPoint(from, game::KRV_ZombieBehaviour::kWalkableReach).has_value())
+        << a->gameObject().path() << " lies off the mesh";
+    for (const auto* b : points) {
+      if (a == b || part(*a) != part(*b)) continue;
+      std::vector<engine::Vec3> corners;
+      EXPECT_EQ(mesh.findPath(from, b->transform().position(), corners), engine::NavPathStatus::Complete)
+          << a->gameObject().path() << " -> " << b->gameObject().path();
+      ++routes;
+    }
+  }
+  std::printf("[ reach    ] %zu points, %d routes\n", points.size(), routes);
 }
 
 }  // namespace
