@@ -12,6 +12,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libgl1-mesa-dri xvfb xauth
   fonts-dejavu-core fonts-wqy-microhei
+  desktop-file-utils appstream
 )
 
 missing=()
