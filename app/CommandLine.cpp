@@ -112,6 +112,10 @@ std::string CommandLine::usage() {
 
 Exit codes: 0 normal quit, 1 fatal error, 2 bad command line or no display,
 3 a script command failed.
+
+Runs with a window or off-screen keep a log for bug reports in
+$XDG_STATE_HOME/grell/grell.log (by default ~/.local/state/grell/grell.log),
+with the last three sessions beside it as grell.log.1 to grell.log.3.
 )";
 }
 

@@ -20,6 +20,7 @@
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Localization.h"
+#include "engine/platform/LogFile.h"
 #include "engine/render/FrameLimiter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -56,6 +57,18 @@ GameHost::~GameHost() {
 bool GameHost::setUp(std::string& error) {
   world_.log().setEchoToStderr(true);
   world_.log().setMinimumEchoLevel(options_.headless ? engine::LogLevel::Warning : engine::LogLevel::Info);
+  // Headless runs are tests and bots, which keep their own logs; a player's run keeps one on disk.
+  if (!options_.headless) {
+    logFile_ = std::make_unique<engine::LogFile>();
+    std::string reason;
+    if (logFile_->open(engine::resolveStateDirectory(), &reason)) {
+      logFile_->attach(world_.log());
+      world_.log().info("log file: " + logFile_->path().string());
+    } else {
+      world_.log().warning(reason + "; playing on without a log file");
+      logFile_.reset();
+    }
+  }
   if (!options_.eventsPath.empty()) {
     std::FILE* out = options_.eventsPath == "-" ? stdout : std::fopen(options_.eventsPath.c_str(), "w");
     if (!out) {

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 
 namespace engine {
+class LogFile;
 class ComponentRegistry;
 class SceneLibrary;
 class Window;
@@ -70,6 +71,7 @@ class GameHost : public ScriptHost {
   std::unique_ptr<engine::Window> window_;
   std::unique_ptr<engine::Renderer> renderer_;
   std::unique_ptr<engine::FrameLimiter> limiter_;
+  std::unique_ptr<engine::LogFile> logFile_;
   engine::World world_;
   std::unique_ptr<EventLogWriter> events_;
   std::unique_ptr<ScriptRunner> script_;

@@ -17,4 +17,12 @@ std::filesystem::path resolveDataDirectory(std::string_view overrideDir, const c
 /// The same, reading XDG_DATA_HOME and HOME from the environment.
 std::filesystem::path resolveDataDirectory(std::string_view overrideDir);
 
+/// Folder for state worth keeping but not worth backing up (the log file):
+/// `xdgStateHome`/grell when absolute, else `home`/.local/state/grell; empty
+/// when neither is usable.
+std::filesystem::path resolveStateDirectory(const char* xdgStateHome, const char* home);
+
+/// The same, reading XDG_STATE_HOME and HOME from the environment.
+std::filesystem::path resolveStateDirectory();
+
 }  // namespace engine
