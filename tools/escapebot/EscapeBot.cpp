@@ -45,7 +45,9 @@ const std::vector<std::string> kKitchenContainers = {"Floor1/KitchenBig/KITCHEN_
 
 /// Sight or sound of the Grell this close sends the bot into hiding. [Units: m]
 constexpr float kSeenDanger = 11.0f;
-constexpr float kHeardDanger = 7.0f;
+constexpr float kHeardDanger = 8.0f;
+/// Nothing seen and nothing heard closer than this for four seconds: the bot goes on. [Units: m]
+constexpr float kCalmDistance = 12.0f;
 /// A search or fetch gives up on one container after this long. [Units: s]
 constexpr float kWalkTimeout = 90.0f;
 
@@ -101,6 +103,20 @@ EscapeBot::EscapeBot(app::ScriptHost& host)
 }
 
 EscapeBot::~EscapeBot() = default;
+
+void EscapeBot::learnTheSchool() {
+  areaCentres_.clear();
+  for (engine::GameObject* root : world().roots()) {
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+      if (o.name() == "Center" && o.transform().parent() &&
+          o.transform().parent()->gameObject().name().rfind("Area_", 0) == 0) {
+        areaCentres_.push_back(&o);
+      }
+      for (int i = 0; i < o.transform().childCount(); ++i) walk(o.transform().child(i)->gameObject());
+    };
+    walk(*root);
+  }
+}
 
 engine::World& EscapeBot::world() const { return host_.world(); }
 
@@ -210,6 +226,7 @@ engine::Routine EscapeBot::answerPanels() {
 engine::Routine EscapeBot::plan() {
   // The day starts when the player is given control.
   while (!senses_->inControl()) co_await engine::NextFrame{};
+  if (areaCentres_.empty()) learnTheSchool();
   while (step_ < steps_.size()) {
     emit("begin");
     co_await runStep(step_);
@@ -236,48 +253,98 @@ engine::Routine EscapeBot::runStep(std::size_t index) {
 
 // ---------------------------------------------------------------- hiding
 
+bool EscapeBot::calm() const {
+  if (senses_->grellInSight()) return false;
+  const auto t = senses_->threat(4.0);
+  return !t || glm::length(t->position - senses_->eye()) > kCalmDistance;
+}
+
 engine::Routine EscapeBot::hide() {
   ++hides_;
   emit("hide", "the Grell is near");
-  // The nearest quick hiding spot the bot can walk to before the Grell.
+  const double start = senses_->now();
+  while (!calm() && senses_->now() - start < 150.0) {
+    if (senses_->blocked()) co_return;
+    // In its sight, a hide is no hiding place: it saw the player go in. Get away first.
+    game::KRV_FastHide* spot = senses_->grellInSight() ? nullptr : nearestHide();
+    if (!spot) {
+      co_await flee();
+      continue;
+    }
+    co_await hideIn(spot);
+    if (!senses_->hidden()) {
+      co_await flee();
+      continue;
+    }
+    // Out again once nothing has been heard or seen close for a while.
+    const double in = senses_->now();
+    while (senses_->hidden() && !senses_->blocked()) {
+      co_await engine::WaitForSeconds{0.5f};
+      if (senses_->now() - in > 6.0 && calm()) break;
+      if (senses_->now() - in > 120.0) break;
+    }
+    if (senses_->hidden() && senses_->hudShown(kHideButton)) co_await body_->press("H");
+    co_await engine::WaitForSeconds{0.5f};
+  }
+}
+
+game::KRV_FastHide* EscapeBot::nearestHide() const {
+  // The nearest quick hiding spot the bot can walk to well before the Grell.
   game::KRV_FastHide* best = nullptr;
-  float bestDistance = 35.0f;
-  const auto threat = senses_->threat(2.0);
+  float bestDistance = 30.0f;
+  const auto threat = senses_->threat(3.0);
   for (auto* spot : world().FindObjectsOfType<game::KRV_FastHide>()) {
     const Vec3 p = spot->transform().position();
     const float d = body_->walkDistance(p);
-    if (threat && flat(threat->position, p) < d * 0.6f) continue;
+    if (threat && glm::length(threat->position - p) < d * 0.8f + 2.0f) continue;
     if (d < bestDistance) {
       bestDistance = d;
       best = spot;
     }
   }
-  if (!best) {
-    // Nowhere to hide in time: keep still and out of the way, in the dark.
-    body_->stop();
-    const double until = senses_->now() + 4.0;
-    while (senses_->now() < until) co_await engine::NextFrame{};
-    co_return;
-  }
-  co_await body_->walkTo(body_->walkablePointNear(best->transform().position(), 1.0f), 0.35f, 25.0f);
-  const double showUntil = senses_->now() + 1.5;
+  return best;
+}
+
+engine::Routine EscapeBot::hideIn(game::KRV_FastHide* spot) {
+  co_await body_->walkTo(body_->walkablePointNear(spot->transform().position(), 1.0f), 0.35f, 20.0f);
+  const double showUntil = senses_->now() + 1.0;
   while (!senses_->hudShown(kHideButton) && senses_->now() < showUntil) co_await engine::NextFrame{};
   if (!senses_->hudShown(kHideButton)) co_return;
   co_await body_->press("H");
   co_await engine::WaitForSeconds{0.3f};
-  if (!senses_->hidden()) co_return;
-  // Out again once nothing has been heard or seen close for a while.
-  const double start = senses_->now();
-  for (;;) {
-    co_await engine::WaitForSeconds{0.5f};
-    if (senses_->blocked()) co_return;
-    const auto t = senses_->threat(8.0);
-    const bool near = t && glm::length(t->position - senses_->eye()) < 14.0f;
-    if (senses_->now() - start > 6.0 && !near) break;
-    if (senses_->now() - start > 120.0) break;
+}
+
+engine::Routine EscapeBot::flee() {
+  emit("flee");
+  for (int leg = 0; leg < 4; ++leg) {
+    const auto t = senses_->threat(3.0);
+    if (!t) co_return;
+    // The room centre farthest ahead of the Grell: reached well before it could get there.
+    const Vec3 me = senses_->feet();
+    engine::GameObject* best = nullptr;
+    float bestMargin = 3.0f;
+    for (engine::GameObject* c : areaCentres_) {
+      const Vec3 p = c->transform().position();
+      if (flat(p, me) < 4.0f) continue;
+      const float mine = body_->walkDistance(p);
+      if (mine > 30.0f) continue;
+      const float margin = glm::length(p - t->position) - mine;
+      // A way that passes the Grell is no way out.
+      const float pass = glm::length(glm::normalize(p - me) * std::min(mine, 3.0f) + me - t->position);
+      if (pass < 2.5f) continue;
+      if (margin > bestMargin) {
+        bestMargin = margin;
+        best = c;
+      }
+    }
+    if (!best) {
+      body_->stop();
+      co_await engine::WaitForSeconds{1.0f};
+      continue;
+    }
+    co_await body_->walkTo(best->transform().position(), 1.0f, 15.0f);
+    if (calm()) co_return;
   }
-  if (senses_->hudShown(kHideButton)) co_await body_->press("H");
-  co_await engine::WaitForSeconds{0.5f};
 }
 
 // ---------------------------------------------------------------- items

@@ -17,6 +17,10 @@ class GameObject;
 class World;
 }  // namespace engine
 
+namespace game {
+class KRV_FastHide;
+}
+
 namespace escapebot {
 
 class BotBody;
@@ -49,6 +53,11 @@ class EscapeBot {
   engine::Routine plan();
   engine::Routine runStep(std::size_t index);
   engine::Routine hide();
+  engine::Routine flee();
+  engine::Routine hideIn(game::KRV_FastHide* spot);
+  game::KRV_FastHide* nearestHide() const;
+  bool calm() const;
+  void learnTheSchool();
   engine::Routine answerPanels();
 
   // Chain pieces.
@@ -88,6 +97,7 @@ class EscapeBot {
 
   std::map<int, engine::GameObject*> seen_;  // where an item was last seen
   std::set<std::string> searched_;
+  std::vector<engine::GameObject*> areaCentres_;  // the rooms' centres, from the level's markers
   std::string code3_, code4_;
   int hides_ = 0;
   int days_ = 1;
