@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 
@@ -10,7 +12,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/links/KRV_objectType.h"
 #include "game/player/KRV_FastHide.h"
+#include "game/world/KRV_ItemPositionBehaviour.h"
+#include "game/world/KRV_ItemsContainerBehaviour.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
 #include "tools/escapebot/BotBody.h"
 #include "tools/escapebot/BotSenses.h"
@@ -361,6 +366,14 @@ engine::Routine EscapeBot::takeSeen(int id) {
   if (it == seen_.end() || !it->second) co_return;
   if (senses_->carriedId() != 0 && senses_->carriedId() != id) co_await release();
   engine::GameObject* item = it->second;
+  // Seen in a container the bot shut again: open it first.
+  for (auto* lid : world().FindObjectsOfType<game::KRV_OpenCloseBehaviour>()) {
+    if (lid->type == game::KRV_objectType::DOOR || lid->isOpenedOrOpening()) continue;
+    if (glm::length(BotBody::aimPointOf(lid->gameObject()) - item->transform().position()) > 0.8f) continue;
+    co_await body_->touch(&lid->gameObject(), BotBody::aimPointOf(lid->gameObject()), kWalkTimeout);
+    co_await engine::WaitForSeconds{0.9f};
+    break;
+  }
   co_await body_->touch(item, BotBody::aimPointOf(*item), kWalkTimeout);
   co_await engine::WaitForSeconds{0.3f};
   stepOk_ = senses_->carriedId() == id;
@@ -401,6 +414,8 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
   }
   auto* openable = root->GetComponentInChildren<game::KRV_OpenCloseBehaviour>();
   const Vec3 centre = openable ? BotBody::aimPointOf(openable->gameObject()) : BotBody::aimPointOf(*root);
+  // What a drawer holds rides on top of it, in plain view: only doors (lockers, the fridge) need opening.
+  if (openable && openable->type == game::KRV_objectType::DRAWER) openable = nullptr;
   if (openable && !openable->isOpenedOrOpening()) {
     co_await body_->touch(&openable->gameObject(), centre, kWalkTimeout);
     if (!body_->ok()) {  // not reachable now; tried again later
@@ -415,18 +430,59 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
       co_return;
     }
   }
-  // Look into it: where the item would lie (it rides on an opened drawer).
-  const Vec3 inside = openable ? BotBody::aimPointOf(openable->gameObject()) + Vec3(0, 0.15f, 0) : centre + Vec3(0, 0.3f, 0);
-  body_->look(inside);
-  co_await engine::NextFrame{};
-  co_await engine::NextFrame{};
-  noticeItems();
+  // Look into it, where the level puts its item (on an opened drawer's floor, a locker's shelf).
+  std::vector<Vec3> spots;
+  const auto containers = root->GetComponentsInChildren<game::KRV_ItemsContainerBehaviour>();
+  for (auto* container : containers) {
+    for (const auto& spot : container->positions) {
+      if (spot) spots.push_back(spot->transform().position());
+    }
+  }
+  if (spots.empty()) spots.push_back(centre);
+  // Straight in front of it, and a little to either side: an opened door can hide the inside.
   searched_.insert(path);
   std::string found;
-  for (const auto& item : senses_->visibleItems(2.5f)) {
-    if (flat(item.object->transform().position(), inside) < 1.0f) found += std::to_string(item.id) + " ";
+  const Vec3 first = senses_->feet();
+  engine::Vec2 out(first.x - spots.front().x, first.z - spots.front().z);
+  out = glm::length(out) > 1e-3f ? glm::normalize(out) : engine::Vec2(0, -1);
+  const engine::Vec2 side(out.y, -out.x);
+  for (float shift : {0.0f, 0.45f, -0.45f}) {
+    const Vec3 front(spots.front().x + out.x * 0.9f + side.x * shift, first.y,
+                     spots.front().z + out.y * 0.9f + side.y * shift);
+    co_await body_->walkTo(body_->walkablePointNear(front, 0.6f), 0.3f, 4.0f);
+    body_->look(spots.front());
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    noticeItems();
+    if (std::getenv("GRELL_BOT_TRACE")) {
+      const Vec3 e = senses_->eye();
+      std::fprintf(stderr, "search %s eye %.2f %.2f %.2f spot %.2f %.2f %.2f\n", path.c_str(), e.x, e.y, e.z,
+                   spots.front().x, spots.front().y, spots.front().z);
+    }
+    for (const auto& item : senses_->visibleItems(2.5f)) {
+      // An item belongs to the container whose spot it lies nearest (neighbouring lockers are half a metre apart).
+      const Vec3 p = item.object->transform().position();
+      float mine = 1e9f, others = 1e9f;
+      for (auto* c : world().FindObjectsOfType<game::KRV_ItemsContainerBehaviour>()) {
+        const bool own = std::find(containers.begin(), containers.end(), c) != containers.end();
+        for (const auto& spot : c->positions) {
+          if (!spot) continue;
+          const float d = glm::length(p - spot->transform().position());
+          (own ? mine : others) = std::min(own ? mine : others, d);
+        }
+      }
+      if (mine < 0.8f && mine < others) found += std::to_string(item.id) + " ";
+    }
+    if (!found.empty()) break;
   }
   emit("searched", path + (found.empty() ? ": empty" : ": item " + found));
+  // Shut again: an open locker door stands across its neighbours' fronts.
+  // (A drawer stays out: what lies on it would take the touch meant for it.)
+  if (openable && openable->type == game::KRV_objectType::LOCKER && openable->isOpenedOrOpening()) {
+    co_await engine::WaitForSeconds{0.3f};
+    co_await body_->touch(&openable->gameObject(), BotBody::aimPointOf(openable->gameObject()), 10.0f);
+    co_await engine::WaitForSeconds{0.6f};
+  }
 }
 
 engine::Routine EscapeBot::useOn(int id, std::string targetPath) {

@@ -1,0 +1,121 @@
+// The bot's machinery in the real school, with the Grell and the second
+// creature switched off by the test (never by the bot): it walks out of the
+// start room, opens the doors on its way and every outer container, and
+// finds exactly what the deal put into them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "engine/core/EventStream.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "game/core/KRV_VariablesGlobales.h"
+#include "game/world/KRV_ItemPositionBehaviour.h"
+#include "game/world/KRV_ItemsContainerBehaviour.h"
+#include "game/world/KRV_TakeableObject.h"
+#include "tools/escapebot/EscapeBot.h"
+
+namespace {
+
+// A container is named after its place; a drawer's box or a locker's shell sits below that name.
+std::string containerName(engine::GameObject& o) {
+  for (engine::GameObject* at = &o; at; at = at->transform().parent() ? &at->transform().parent()->gameObject() : nullptr) {
+    const std::string& n = at->name();
+    if (n.find("LOCKER") != std::string::npos || n.find("TOILE") != std::string::npos ||
+        n.find("DRAWER") != std::string::npos || n.find("_BED") != std::string::npos) {
+      return n;
+    }
+  }
+  return o.name();
+}
+
+// Which item the deal put into each container, as the test (not the bot) can see it.
+std::map<std::string, int> dealtItems(engine::World& world) {
+  std::map<std::string, int> out;
+  for (auto* container : world.FindObjectsOfType<game::KRV_ItemsContainerBehaviour>()) {
+    for (const auto& spot : container->positions) {
+      if (!spot) continue;
+      for (engine::GameObject* o : world.FindGameObjectsWithTag("Takeable")) {
+        auto* item = o->GetComponent<game::KRV_TakeableObject>();
+        if (item && glm::length(o->transform().position() - spot->transform().position()) < 0.3f) {
+          out[containerName(container->gameObject())] = item->id;
+        }
+      }
+    }
+  }
+  return out;
+}
+
+class EscapeBotSearch : public ::testing::TestWithParam<unsigned long long> {};
+
+TEST_P(EscapeBotSearch, SearchesEveryOuterContainerAndFindsWhatWasDealtThere) {
+  game::KRV_VariablesGlobales::ResetToDefaults();
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "grell-bot-search-test";
+  std::filesystem::remove_all(data);
+  app::LaunchOptions options;
+  options.headless = true;
+  options.scene = "KRV_School Scene";
+  options.seed = GetParam();
+  options.difficulty = 0;
+  options.dataDir = data.string();
+  options.quitAfter = 500;
+  app::GameHost host(options);
+  escapebot::EscapeBot bot(host);
+
+  std::map<std::string, std::string> searched;  // container -> what the bot said it saw
+  std::map<std::string, int> dealt;
+  bool innerBegun = false;
+  host.world().service<engine::EventStream>().addListener(
+      [&](const std::string& name, const engine::EventStream::Fields& f) {
+        if (name != "bot") return;
+        if (f.value("status", "") == "searched") {
+          const std::string detail = f.value("detail", "");
+          const auto colon = detail.find(": ");
+          const std::string path = detail.substr(0, colon);
+          searched[path.substr(path.rfind('/') + 1)] = detail.substr(colon + 2);
+        }
+        if (f.value("step", "") == "open_inner_school" && f.value("status", "") == "begin") {
+          innerBegun = true;
+          host.requestQuit(0);
+        }
+      });
+  host.setFrameDriver([&] {
+    engine::World& w = host.world();
+    // Both creatures held away for the whole run, and the deal read once it is done.
+    for (const char* creature : {"Grell", "Ysolde"}) {
+      if (engine::GameObject* g = w.Find(creature); g && g->activeSelf()) g->SetActive(false);
+    }
+    if (dealt.empty() && w.time().time() > 1.0) dealt = dealtItems(w);
+    bot.update();
+  });
+  ASSERT_EQ(host.run(), 0);
+  std::filesystem::remove_all(data);
+
+  EXPECT_TRUE(innerBegun) << "the outer search did not end";
+  const char* outer[] = {"LOCKER_1", "LOCKER_2", "LOCKER_3", "LOCKER_4", "LOCKER_5",
+                         "TOILET_1", "TOILET_2", "TOILER_3", "TOILET_4", "TOILET_5", "TOILER_6",
+                         "DENTAL_DRAWER1", "DENTAL_DRAWER2", "DENTAL_DRAWER_3", "LAB_BED"};
+  int found = 0;
+  for (const char* c : outer) {
+    ASSERT_TRUE(searched.count(c)) << c << " was never searched";
+    const auto d = dealt.find(c);
+    if (d == dealt.end()) {
+      EXPECT_EQ(searched[c], "empty") << c;
+    } else {
+      EXPECT_EQ(searched[c], "item " + std::to_string(d->second) + " ") << c;
+      ++found;
+    }
+  }
+  EXPECT_GT(found, 0) << "the deal put something into the outer school";
+}
+
+// Two deals: lockers, toilets, drawers and the bed each hold an item in one or the other.
+INSTANTIATE_TEST_SUITE_P(Deals, EscapeBotSearch, ::testing::Values(1ull, 7ull));
+
+}  // namespace
