@@ -39,7 +39,7 @@ HousePanel HousePanel::Build(GameObject& parent, const std::string& name, Vec2 a
                              Vec2 size, const std::string& headline, const std::string& copy) {
   GameObject& root = child(parent, name, anchorMin, anchorMax, pivot, size);
   auto* frame = root.AddComponent<Image>();
-  frame->color = {0.08f, 0.05f, 0.05f, 0.97f};
+  frame->color = {0.08f, 0.05f, 0.05f, 1.0f};
   // The full-screen panels take every touch, as the real network's do.
   frame->raycastTarget = true;
   GameObject& band = child(root, "Band", {0, 0.82f}, {1, 1}, {0.5f, 0.5f}, {0, 0});
