@@ -2,27 +2,18 @@
 
 #include <curl/curl.h>
 
-#include <ctime>
 #include <fstream>
 #include <vector>
 
 #include "engine/core/World.h"
 #include "engine/services/CurlGlobal.h"
+#include "engine/services/UtcTime.h"
 
 namespace engine {
 
 namespace {
 
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
-
-std::string utcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return text;
-}
 
 }  // namespace
 
@@ -47,7 +38,7 @@ void AnalyticsSink::configure(std::filesystem::path file, std::string collectorU
 
 void AnalyticsSink::send(const std::string& name, const nlohmann::json& params) {
   nlohmann::json line = {{"seq", ++sequence_},
-                         {"time", utcNow()},
+                         {"time", utcNowText()},
                          {"game_time", world_.time().unscaledTime()},
                          {"name", name},
                          {"params", params.is_object() ? params : nlohmann::json::object()}};

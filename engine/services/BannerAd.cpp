@@ -58,17 +58,10 @@ void BannerAd::clearHandlers() {
   onExpanded = {};
 }
 
-void BannerAd::load() {
-  if (loading_) return;
-  loading_ = true;
-  loadLeft_ = network_.settings().banner.loadSeconds;
-}
+void BannerAd::load() { loader_.start(network_.settings().banner); }
 
 void BannerAd::finishLoad() {
-  loading_ = false;
-  const AdFormatBehaviour& b = network_.settings().banner;
-  ++loads_;
-  if (loads_ <= b.failFirstLoads || !b.fill) {
+  if (!loader_.fills(network_.settings().banner)) {
     if (onLoadFailed) onLoadFailed({kNoFill, "No fill"});
     return;
   }
@@ -110,9 +103,7 @@ void BannerAd::click() {
 }
 
 void BannerAd::advance(float seconds) {
-  if (!loading_) return;
-  loadLeft_ -= seconds;
-  if (loadLeft_ <= 0) finishLoad();
+  if (loader_.advance(seconds)) finishLoad();
 }
 
 }  // namespace engine

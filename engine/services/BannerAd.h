@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/services/AdLoadTimer.h"
 #include "engine/services/AdTypes.h"
 
 namespace engine {
@@ -50,9 +51,7 @@ class BannerAd {
   AdNetwork& network_;
   std::string adUnitId_;
   BannerConfig config_;
-  int loads_ = 0;
-  bool loading_ = false;
-  float loadLeft_ = 0;
+  AdLoadTimer loader_;
   bool loaded_ = false;
   bool wantShown_ = false;
   Ref<GameObject> panel_;

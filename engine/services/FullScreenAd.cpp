@@ -44,16 +44,12 @@ void FullScreenAd::clearHandlers() {
 
 void FullScreenAd::load() {
   // A load while one is under way or an ad is waiting changes nothing, as with the real network.
-  if (loading_ || ready_ || showing_) return;
-  loading_ = true;
-  loadLeft_ = behaviour(network_, format_).loadSeconds;
+  if (ready_ || showing_) return;
+  loader_.start(behaviour(network_, format_));
 }
 
 void FullScreenAd::finishLoad() {
-  loading_ = false;
-  const AdFormatBehaviour& b = behaviour(network_, format_);
-  ++loads_;
-  if (loads_ <= b.failFirstLoads || !b.fill) {
+  if (!loader_.fills(behaviour(network_, format_))) {
     if (onLoadFailed) onLoadFailed({kNoFill, "No fill"});
     return;
   }
@@ -102,10 +98,7 @@ void FullScreenAd::close(bool completed) {
 }
 
 void FullScreenAd::advance(float seconds) {
-  if (loading_) {
-    loadLeft_ -= seconds;
-    if (loadLeft_ <= 0) finishLoad();
-  }
+  if (loader_.advance(seconds)) finishLoad();
   if (showing_) {
     showLeft_ -= seconds;
     if (showLeft_ <= 0) close(true);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Object.h"
+#include "engine/services/AdLoadTimer.h"
 #include "engine/services/AdNetworkSettings.h"
 #include "engine/services/AdTypes.h"
 
@@ -61,9 +62,7 @@ class FullScreenAd {
   AdFormat format_;
   std::string adUnitId_;
   std::string placement_;
-  int loads_ = 0;
-  bool loading_ = false;
-  float loadLeft_ = 0;
+  AdLoadTimer loader_;
   bool ready_ = false;
   bool showing_ = false;
   float showLeft_ = 0;

@@ -3,10 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <ctime>
 
 #include "engine/core/World.h"
 #include "engine/services/CurlGlobal.h"
+#include "engine/services/UtcTime.h"
 
 namespace engine {
 
@@ -41,15 +41,6 @@ size_t collect(char* data, size_t size, size_t count, void* user) {
   if (body->size() + n > kMaxBodyBytes) return 0;  // aborts the transfer
   body->append(data, n);
   return n;
-}
-
-std::string utcNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &tm);
-  return text;
 }
 
 }  // namespace
@@ -96,7 +87,7 @@ void RemoteConfigService::fetch(double cacheAgeSeconds, std::function<void(const
     --inFlight_;
     info_.lastFetchStatus = inFlight_ > 0 ? LastFetchStatus::Pending : outcome.status;
     info_.lastFetchFailureReason = outcome.reason;
-    info_.fetchTime = utcNow();
+    info_.fetchTime = utcNowText();
     if (outcome.values) {
       fetched_ = std::move(outcome.values);
       lastSuccess_ = std::chrono::steady_clock::now();
