@@ -124,19 +124,25 @@ engine::Routine KRV_TakeableObject::Releasing() {
   if (player && player->objectOnHand.get() == this) player->objectOnHand.reset();
 }
 
+// The deal may come before this object's own initialisation has looked up its body.
+engine::Rigidbody* KRV_TakeableObject::body() {
+  if (!rb) rb.reset(gameObject().GetComponent<engine::Rigidbody>());
+  return rb.get();
+}
+
 void KRV_TakeableObject::HoldForDeal() {
-  if (rb) rb->isKinematic = true;
+  if (engine::Rigidbody* b = body()) b->isKinematic = true;
   heldForDeal_ = true;
 }
 
 void KRV_TakeableObject::SettleAfterDeal() {
-  if (rb && heldForDeal_) rb->isKinematic = false;
-  heldForDeal_ = false;
-  if (rb) {
-    rb->setVelocity({0, 0, 0});
-    rb->setAngularVelocity({0, 0, 0});
-    rb->Sleep();
+  if (engine::Rigidbody* b = body()) {
+    if (heldForDeal_) b->isKinematic = false;
+    b->setVelocity({0, 0, 0});
+    b->setAngularVelocity({0, 0, 0});
+    b->Sleep();
   }
+  heldForDeal_ = false;
   undisturbed = true;
 }
 

@@ -86,6 +86,7 @@ class KRV_TakeableObject : public KRV_TouchableElement {
 
  private:
   void leaveHand();
+  engine::Rigidbody* body();
   void emitItem(const char* action);
   engine::Routine Releasing();
 

@@ -167,6 +167,31 @@ INSTANTIATE_TEST_SUITE_P(Player, Landing,
                                            LandingCase{"on_the_grell", "Grell", 0.5f, 0, true}),
                          [](const ::testing::TestParamInfo<LandingCase>& p) { return std::string(p.param.name); });
 
+TEST(Takeable, ADealtItemSettlesSilentlyUntilAMovingBodyStrikesIt) {
+  PlayerTestWorld w;
+  FakeGrell* grell = w.addGrell({20, 0, 20});
+  w.box("Shelf", {5, 0.25f, 5}, {2, 0.5f, 2});
+  // Dealt a few centimetres above the shelf, as a container's spot may lie.
+  game::KRV_TakeableObject* item = w.takeable("Cup", {5, 0.6f, 5});
+  item->noiseDistance = 7;  // tells its reports from the stone's
+  item->HoldForDeal();
+  w.runFor(0.5);
+  EXPECT_TRUE(grell->objectNoises.empty()) << "held still until the deal";
+  item->SettleAfterDeal();
+  item->rb->WakeUp();
+  w.runFor(1.0);
+  EXPECT_TRUE(grell->objectNoises.empty()) << "settling on its shelf is heard by nobody";
+  // A thrown stone knocks it off the shelf: that is heard.
+  game::KRV_TakeableObject* stone = w.takeable("Stone", {3.5f, 0.65f, 5});
+  w.frames();
+  stone->gameObject().GetComponent<engine::Rigidbody>()->setVelocity({6, 0, 0});
+  w.runFor(1.5);
+  bool fromItem = false;
+  for (const auto& n : grell->objectNoises) fromItem = fromItem || n.amount == 7.0f;
+  EXPECT_FALSE(item->undisturbed);
+  EXPECT_TRUE(fromItem) << "struck, it is heard again";
+}
+
 TEST(Takeable, CableSendsItsAnalyticsEventOnTheFirstPickUpOnly) {
   PlayerTestWorld w;
   w.startDay();
