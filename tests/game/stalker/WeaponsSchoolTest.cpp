@@ -138,8 +138,9 @@ TEST(SchoolShotgun, AShotKnocksTheGrellDownItDropsTheKeyAtThreeSecondsAndGetsUpW
 // ---------------------------------------------------------------- the trap door
 
 // With the hammer the player pulls the board's three nails and pushes the trap door open;
-// then, out of the way upstairs, he leaves the Grell to its rounds: the room chooser sends
-// it to the start room, and it goes to the open trap door and shuts it.
+// then, out of the way upstairs, he leaves the Grell to its rounds (it has gone to the lid's
+// noise and patrols again): the room chooser sends it to the start room, and it goes to the
+// open trap door and shuts it.
 const char* const kTrapDoorRun = R"({"wait_until": {"event": "day", "day": 1}, "timeout": 3}
 {"wait": 1.5}
 {"call": "Touched", "component": "KRV_TakeableObject", "object": "Hammer", "args": [true, false]}
@@ -169,7 +170,7 @@ const char* const kTrapDoorRun = R"({"wait_until": {"event": "day", "day": 1}, "
 {"inspect": {"object": "School/Floor1/StartRoom/TrapDoor/Lid", "component": "KRV_TrapDoorBehaviour"}}
 {"teleport": [-26.0, 3.6, 0.0]}
 {"wait": 0.3}
-{"wait_until": {"event": "grell", "state": "IDLE", "from": "LOOKING_AROUND"}, "timeout": 40}
+{"wait_until": {"event": "grell", "state": "RANDOM_WAY"}, "timeout": 40}
 {"call": "GotoNearRoom", "component": "KRV_ZombieBehaviour", "object": "Grell"}
 {"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
 {"wait": 5}
