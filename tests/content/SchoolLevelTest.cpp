@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "ContentWorld.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavDebugData.h"
@@ -174,6 +176,20 @@ TEST_F(SchoolLevelTest, CrawlSpacesAreCrawlFloorAndThePitHasNoFloorAtAll) {
             engine::NavPathStatus::Complete);
   EXPECT_FALSE(nav().nearestPoint({9.0f, -2.5f, -8.0f}, 0.8f).has_value()) << "nothing walkable in the pit";
   EXPECT_FALSE(nav().nearestPoint({20.0f, -3.2f, 10.95f}, 0.8f).has_value()) << "nothing walkable in the lift shaft";
+}
+
+TEST_F(SchoolLevelTest, TheBuildingsAmbienceBedPlaysFromTheStartEverywhere) {
+  GameObject* bed = w.world().Find("Ambience", true);
+  ASSERT_NE(bed, nullptr);
+  auto* source = bed->GetComponent<engine::AudioSource>();
+  ASSERT_NE(source, nullptr);
+  ASSERT_NE(source->clip(), nullptr) << "the generated ambience clip";
+  EXPECT_EQ(source->clip()->name(), "ambience");
+  EXPECT_TRUE(source->isPlaying());
+  EXPECT_TRUE(source->loop());
+  EXPECT_FALSE(source->spatial()) << "heard the same all over the building";
+  EXPECT_GT(source->volume(), 0.0f);
+  EXPECT_LT(source->volume(), 0.5f) << "a bed under the steps, not over them";
 }
 
 TEST_F(SchoolLevelTest, HidingPlacesTrapsAndLandmarksAreInPlace) {
