@@ -38,7 +38,19 @@ VoiceParams AudioChannel::paramsFor(float volumeScale, bool loop) const {
   p.position = position_;
   p.minDistance = minDistance_;
   p.maxDistance = maxDistance_;
+  if (spatial_) p.gain *= rangeFade(glm::distance(position_, device_->listener().position));
   return p;
+}
+
+// OpenAL's clamped inverse model stops attenuating at the maximum distance,
+// so a sound past it is as loud as at it: steps a floor away would match steps
+// down the corridor. Over the far half of its range a sound fades on to
+// silence, so loudness falls steadily with distance until the sound is gone.
+float AudioChannel::rangeFade(float distance) const {
+  const float from = kFadeFrom * maxDistance_;
+  if (distance <= from || maxDistance_ <= minDistance_) return 1.0f;
+  if (distance >= maxDistance_) return 0.0f;
+  return (maxDistance_ - distance) / (maxDistance_ - from);
 }
 
 void AudioChannel::pushParams() {

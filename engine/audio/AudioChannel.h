@@ -78,6 +78,9 @@ class AudioChannel {
   explicit AudioChannel(AudioDevice& device);
   VoiceParams paramsFor(float volumeScale, bool loop) const;
   void pushParams();
+  /// Past this share of the maximum distance a spatial sound fades out, silent at the maximum.
+  static constexpr float kFadeFrom = 0.5f;
+  float rangeFade(float distance) const;
   /// Once a frame, after the backend has advanced: releases voices that ended.
   void tidy(unsigned mixerVersion);
   void orphan();

@@ -50,8 +50,15 @@ AudioChannel* AudioDevice::playClipAtPoint(std::shared_ptr<const AudioClip> clip
 }
 
 void AudioDevice::setListener(const ListenerPose& pose) {
+  const bool moved = pose.position != listener_.position;
   listener_ = pose;
   backend_->setListener(listener_, listenerEnabled_ ? 1.0f : 0.0f);
+  // The fade at the end of a sound's range follows the ear too.
+  if (moved) {
+    for (AudioChannel* c : channels_) {
+      if (c->spatial()) c->pushParams();
+    }
+  }
 }
 
 void AudioDevice::setListenerEnabled(bool enabled) {

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -108,6 +109,76 @@ TEST_P(Listening, APositionalSoundIsHeardOnItsSide) {
   double louder = c.rightLouder ? right : left;
   double softer = c.rightLouder ? left : right;
   EXPECT_GT(louder, 4.0 * softer) << c.what << ": left energy " << left << ", right energy " << right;
+}
+
+// Records one short tone played at `source` to a listener at the origin facing
+// +Z; the left and right energy of the mix. Skips when OpenAL has no writer.
+struct Energy {
+  double left = 0;
+  double right = 0;
+  double total() const { return left + right; }
+};
+
+bool record(const Vec3& source, float minDistance, float maxDistance, Energy& out, std::string& why) {
+  Log log;
+  log.setEchoToStderr(false);
+  log.addSink([&why](LogLevel, std::string_view text) { why += std::string(text) + "; "; });
+  {
+    auto device = AudioDevice::open(AudioBackendChoice::Device, log);
+    if (std::string(device->backend().name()) != "openal") return false;
+    device->setListener({{0, 0, 0}, {0, 0, 1}, {0, 1, 0}});
+    AudioChannel* shot = device->playClipAtPoint(tone(0.25), source);
+    if (!shot) return false;
+    shot->setMinDistance(minDistance);
+    shot->setMaxDistance(maxDistance);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (device->temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      device->update(0.005);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto mix = AudioClip::decodeWav("mix", bytes, error);
+  if (!mix || mix->channels() != 2) {
+    why += error;
+    return false;
+  }
+  for (std::size_t f = 0; f < mix->frames(); ++f) {
+    out.left += std::pow(mix->samples()[2 * f], 2.0);
+    out.right += std::pow(mix->samples()[2 * f + 1], 2.0);
+  }
+  return true;
+}
+
+TEST(ListeningByDistance, AStepFallsInLoudnessAtEveryDistanceOutToItsRange) {
+  // The Grell's voice and steps: full within 1.5 m, gone at 35 m.
+  std::vector<double> levels;
+  for (float metres : {5.0f, 10.0f, 20.0f, 30.0f, 36.0f}) {
+    Energy e;
+    std::string why;
+    if (!record({0, 0, metres}, 1.5f, 35.0f, e, why)) GTEST_SKIP() << "OpenAL could not open its wave writer: " << why;
+    levels.push_back(e.total());
+  }
+  for (std::size_t i = 1; i + 1 < levels.size(); ++i) {
+    EXPECT_LT(levels[i], levels[i - 1] * 0.8) << "step " << i << ": each farther step is clearly quieter";
+    EXPECT_GT(levels[i], 0.0) << "step " << i << ": still heard inside its range";
+  }
+  EXPECT_LT(levels.back(), levels.front() * 1e-6) << "past its range the sound is gone";
+}
+
+TEST(ListeningByDistance, ASoundThirtyDegreesOffCentreIsInBothEars) {
+  const float a = 30.0f * 3.14159265f / 180.0f;
+  Energy e;
+  std::string why;
+  if (!record({5 * std::sin(a), 0, 5 * std::cos(a)}, 1.5f, 35.0f, e, why))
+    GTEST_SKIP() << "OpenAL could not open its wave writer: " << why;
+  ASSERT_GT(e.total(), 0.0);
+  const double nearer = std::max(e.left, e.right), farther = std::min(e.left, e.right);
+  EXPECT_GT(farther, 0.05 * nearer) << "left " << e.left << ", right " << e.right;
+  EXPECT_GT(nearer, farther) << "louder on its own side";
 }
 
 INSTANTIATE_TEST_SUITE_P(
