@@ -336,8 +336,15 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
     why_ = "nothing to touch";
     co_return;
   }
-  // Stand where the aim point is within easy reach of the eyes.
-  const Vec3 stand = walkablePointNear(aim, 1.6f);
+  // Stand where the aim point is within easy reach of the eyes, on this side of it: the walkable
+  // point nearest to it may lie behind the wall it hangs on.
+  const Vec3 feet = senses_.feet();
+  engine::Vec2 out(feet.x - aim.x, feet.z - aim.z);
+  out = glm::length(out) > 1e-3f ? glm::normalize(out) : engine::Vec2(0, -1);
+  Vec3 stand = walkablePointNear({aim.x + out.x * 0.9f, feet.y, aim.z + out.y * 0.9f}, 0.7f);
+  bool reachable = false;
+  walkPath(feet, stand, &reachable);
+  if (!reachable || glm::length(stand - aim) > 1.8f) stand = walkablePointNear(aim, 1.6f);
   co_await walkTo(stand, 0.55f, timeout);
   if (!ok_) {
     // Close enough is good enough when the aim is within reach anyway.
@@ -359,8 +366,8 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
       co_return;
     }
     // Step closer along the line to the aim.
-    const Vec3 feet = senses_.feet();
-    const Vec3 toward = walkablePointNear(feet + (Vec3(aim.x, feet.y, aim.z) - feet) * 0.5f, 0.8f);
+    const Vec3 now = senses_.feet();
+    const Vec3 toward = walkablePointNear(now + (Vec3(aim.x, now.y, aim.z) - now) * 0.5f, 0.8f);
     co_await walkTo(toward, 0.3f, 4);
   }
   why_ = "the crosshair does not rest on " + target->path();

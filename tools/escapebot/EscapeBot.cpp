@@ -496,7 +496,11 @@ engine::Routine EscapeBot::useOn(int id, std::string targetPath) {
   }
   const double t0 = senses_->now();
   co_await body_->touch(target, BotBody::aimPointOf(*target), kWalkTimeout);
-  co_await engine::WaitForSeconds{0.5f};
+  // Some take the item only when their own motion ends (the lever swings down first).
+  const double until = senses_->now() + 3.0;
+  while (senses_->now() < until && !senses_->usedSince(id, t0) && senses_->carriedId() == id) {
+    co_await engine::NextFrame{};
+  }
   stepOk_ = senses_->usedSince(id, t0) || senses_->carriedId() != id;
   if (!stepOk_) stepWhy_ = "item " + std::to_string(id) + " did nothing on " + targetPath + (body_->ok() ? "" : ": " + body_->why());
 }
