@@ -444,6 +444,11 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
   std::string found;
   const Vec3 first = senses_->feet();
   engine::Vec2 out(first.x - spots.front().x, first.z - spots.front().z);
+  // A locker (and the fridge) faces along its own +Z; look in from there rather than from where the bot came.
+  if (openable && openable->type == game::KRV_objectType::LOCKER) {
+    const Vec3 f = root->transform().forward();
+    out = {f.x, f.z};
+  }
   out = glm::length(out) > 1e-3f ? glm::normalize(out) : engine::Vec2(0, -1);
   const engine::Vec2 side(out.y, -out.x);
   for (float shift : {0.0f, 0.45f, -0.45f}) {
