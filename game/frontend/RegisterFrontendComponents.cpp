@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/frontend/KRV_CustomCheckBoxBehaviour.h"
 #include "game/frontend/KRV_DifficultyMenuManager.h"
+#include "game/frontend/KRV_IntroAppearance.h"
 #include "game/frontend/KRV_IntroCaptureEnd.h"
 #include "game/frontend/KRV_LanguageUIController.h"
 #include "game/frontend/KRV_Localize.h"
@@ -154,6 +155,12 @@ void registerMenus(engine::ComponentRegistry& registry) {
   registry.add<KRV_SensitivitySetting>("KRV_SensitivitySetting")
       .field("slider", &KRV_SensitivitySetting::slider)
       .op("OnSensitivityChanged", &KRV_SensitivitySetting::OnSensitivityChanged);
+
+  registry.add<KRV_IntroAppearance>("KRV_IntroAppearance")
+      .field("target", &KRV_IntroAppearance::target)
+      .field("delay", &KRV_IntroAppearance::delay)
+      .field("sound", &KRV_IntroAppearance::sound)
+      .op("Appear", &KRV_IntroAppearance::Appear);
 
   registry.add<KRV_IntroCaptureEnd>("KRV_IntroCaptureEnd")
       .field("seconds", &KRV_IntroCaptureEnd::seconds)
