@@ -1,0 +1,81 @@
+// The puzzle chain played in the real school through the automation
+// interface, as a player does it: walking to each object, turning the view to
+// it and pressing the action key. The Grell is switched off and the deal of
+// items is skipped, so every item lies where the level lays it out.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "app/LaunchOptions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+std::vector<Json> readEvents(const fs::path& file) {
+  std::vector<Json> out;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) out.push_back(Json::parse(line));
+  }
+  return out;
+}
+
+TEST(SchoolChain, PowerAndTheEntranceShutterByWalkingThroughTheSchool) {
+  const fs::path dir = fs::temp_directory_path() / "grell_school_chain";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  app::LaunchOptions options;
+  options.headless = true;
+  options.scene = "KRV_School Scene";
+  options.seed = 3;
+  options.dataDir = (dir / "data").string();
+  options.scriptPath = std::string(GRELL_TEST_SOURCE_DIR) + "/data/SchoolChainWalk.jsonl";
+  options.eventsPath = (dir / "events.jsonl").string();
+  options.quitAfter = 400.0;
+  int code = -1;
+  {
+    app::GameHost host(options);
+    code = host.run();
+  }
+  EXPECT_EQ(code, 0);
+  const std::vector<Json> events = readEvents(dir / "events.jsonl");
+  ASSERT_FALSE(events.empty());
+
+  std::vector<std::string> steps;
+  for (const Json& e : events) {
+    if (e["event"] == "script" && e["status"] == "failed") ADD_FAILURE() << e.dump();
+    if (e["event"] != "puzzle" || e["step"] == "code_set") continue;
+    steps.push_back(e["step"].get<std::string>() + " " + e["object"].get<std::string>());
+  }
+  const std::vector<std::string> expected = {
+      "shutter_opened School/Floor1/Corridor1/ShutterS1/Curtain",
+      "shutter_opened School/Floor2/Corridor2/ShutterS2/Curtain",
+      "power_on School/Floor1/SwitchZone/Lever/Handle",
+      "shutter_opened School/Floor1/Lobby/EntranceShutter/Curtain",
+  };
+  EXPECT_EQ(steps, expected);
+
+  // The items the chain spends were taken by the hand and used where they belong.
+  auto used = [&](int id) {
+    for (const Json& e : events) {
+      if (e["event"] == "item" && e["id"] == id && e["action"] == "used") return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(used(45)) << "the locker-code note";
+  EXPECT_TRUE(used(72)) << "the boiler key";
+  EXPECT_TRUE(used(1)) << "the cable";
+  fs::remove_all(dir);
+}
+
+}  // namespace
