@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/player/KRV_PlayerController.h"
+#include "game/player/KRV_DollBombLauncher.h"
 #include "game/stalker/KRV_AmmoBehivours.h"
 #include "game/stalker/ShotgunShoot.h"
 #include "game/world/KRV_ItemIds.h"
@@ -196,6 +197,35 @@ TEST(Shells, TheBoxFillsTheGunInHandOnlyAndIsUsedUpUnlessTheGunWasJustReloaded) 
   EXPECT_EQ(game::KRV_AmmoBehivours::Instance, nullptr) << "used up";
   EXPECT_EQ(g.sounds("reload_gun"), 2);
   EXPECT_TRUE(g.w.ui->ShootBtn->activeSelf()) << "the loaded gun can be fired from the HUD";
+}
+
+TEST(DollBomb, TheDollButtonSetsTheBombOffFromAHidingPlaceAndItsCountDownKnocksTheGrellDown) {
+  PlayerTestWorld w;
+  w.startDay();
+  FakeGrell* grell = w.addGrell({0, 0, -20});
+  auto* launcher = w.ui->startDollButton->AddComponent<game::KRV_DollBombLauncher>();
+  game::KRV_TakeableObject* bomb = w.takeable("DollBomb", {2, 0.1f, 2}, game::KRV_ItemIds::kDollBomb);
+  w.frames(1);
+  bomb->Touched(true, false);
+  w.frames(1);
+
+  launcher->UseDoll();  // in the open: refused, the bomb stays in hand
+  EXPECT_EQ(w.eventsOf("message", {{"key", "must_be_hidden"}}).size(), 1u);
+  EXPECT_TRUE(w.player->hasObjectOnHand);
+  EXPECT_FALSE(w.ui->IsRoutineRunning("DollCountDown"));
+
+  w.player->isHidden = true;
+  launcher->UseDoll();
+  EXPECT_FALSE(w.player->hasObjectOnHand);
+  EXPECT_FALSE(bomb->gameObject().activeSelf());
+  EXPECT_TRUE(w.ui->IsRoutineRunning("DollCountDown"));
+  w.runFor(59.5);
+  EXPECT_EQ(grell->ragDollCalls, 0);
+  w.runFor(1.0);
+  EXPECT_EQ(grell->ragDollCalls, 1) << "a minute later the bomb goes off";
+  launcher->UseDoll();  // nothing left to set off
+  w.runFor(61.0);
+  EXPECT_EQ(grell->ragDollCalls, 1);
 }
 
 }  // namespace
