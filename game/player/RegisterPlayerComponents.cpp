@@ -17,6 +17,7 @@
 #include "game/player/KRV_Joystick.h"
 #include "game/player/KRV_PlayerController.h"
 #include "game/player/KRV_PlayerMovement.h"
+#include "game/player/KRV_DollBombLauncher.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 #include "game/player/KRV_SmoothMouseLook.h"
@@ -223,6 +224,8 @@ void registerPlayerComponents(engine::ComponentRegistry& registry) {
       .field("dynamite", &D::dynamite)
       .op("DismountDoll", &D::DismountDoll)
       .op("Explode", &D::Explode);
+
+  registry.add<KRV_DollBombLauncher>("KRV_DollBombLauncher").op("UseDoll", &KRV_DollBombLauncher::UseDoll);
 
   using P = KRV_PlayersManager;
   registry.add<P>("KRV_PlayersManager")

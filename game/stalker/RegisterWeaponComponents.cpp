@@ -4,7 +4,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FogEffect.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "game/player/KRV_DollBombLauncher.h"
 #include "game/player/KRV_TorchLightDistance.h"
 #include "game/stalker/KRV_AmmoBehivours.h"
 #include "game/stalker/KRV_DifficultyManager.h"
@@ -36,8 +35,6 @@ void registerWeaponComponents(engine::ComponentRegistry& registry) {
       .field("mainCamera", &D::mainCamera)
       .field("lightdis", &D::lightdis)
       .field("fog", &D::fog);
-
-  registry.add<KRV_DollBombLauncher>("KRV_DollBombLauncher").op("UseDoll", &KRV_DollBombLauncher::UseDoll);
 }
 
 }  // namespace game

@@ -6,7 +6,7 @@ class ComponentRegistry;
 
 namespace game {
 
-/// Registers the shotgun, its ammunition, the doll bomb's launcher, the difficulty set-up and
+/// Registers the shotgun, its ammunition, the difficulty set-up and
 /// the Grell's head and neck controllers. Call after the touch contract and the player's components.
 void registerWeaponComponents(engine::ComponentRegistry& registry);
 

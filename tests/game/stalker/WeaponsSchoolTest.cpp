@@ -138,23 +138,23 @@ TEST(SchoolShotgun, AShotKnocksTheGrellDownItDropsTheKeyAtThreeSecondsAndGetsUpW
 // ---------------------------------------------------------------- the trap door
 
 // With the hammer the player pulls the board's three nails and pushes the trap door open;
-// then, out of the way upstairs, he leaves the Grell to its rounds (it has gone to the lid's
-// noise and patrols again): the room chooser sends it to the start room, and it goes to the
-// open trap door and shuts it.
+// then, out of the way upstairs, he leaves the Grell to its rounds: its search of the room
+// nearest to the noise it heard (the trap door's own) picks the start room, which sends it
+// to the open trap door instead, and it shuts it.
 const char* const kTrapDoorRun = R"({"wait_until": {"event": "day", "day": 1}, "timeout": 3}
 {"wait": 1.5}
 {"call": "Touched", "component": "KRV_TakeableObject", "object": "Hammer", "args": [true, false]}
-{"teleport": [-20.7, 0.0, -7.8]}
+{"teleport": [-20.75, 0.0, -7.6]}
 {"wait": 0.3}
 {"look_at": "School/Floor1/StartRoom/TrapDoor/Board/Nails/Nail1"}
 {"wait": 0.6}
 {"key": "E"}
-{"teleport": [-19.7, 0.0, -7.9]}
+{"teleport": [-19.7, 0.0, -7.6]}
 {"wait": 0.3}
 {"look_at": "School/Floor1/StartRoom/TrapDoor/Board/Nails/Nail2"}
 {"wait": 0.6}
 {"key": "E"}
-{"teleport": [-17.9, 0.0, -9.3]}
+{"teleport": [-18.65, 0.0, -7.6]}
 {"wait": 0.3}
 {"look_at": "School/Floor1/StartRoom/TrapDoor/Board/Nails/Nail3"}
 {"wait": 0.6}
@@ -170,7 +170,8 @@ const char* const kTrapDoorRun = R"({"wait_until": {"event": "day", "day": 1}, "
 {"inspect": {"object": "School/Floor1/StartRoom/TrapDoor/Lid", "component": "KRV_TrapDoorBehaviour"}}
 {"teleport": [-26.0, 3.6, 0.0]}
 {"wait": 0.3}
-{"wait_until": {"event": "grell", "state": "RANDOM_WAY"}, "timeout": 40}
+{"wait": 0.1}
+{"set": {"object": "Grell", "component": "KRV_ZombieBehaviour", "field": "lastNoisePosition", "value": [-19.7, 0.0, -10.0]}}
 {"call": "GotoNearRoom", "component": "KRV_ZombieBehaviour", "object": "Grell"}
 {"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
 {"wait": 5}
