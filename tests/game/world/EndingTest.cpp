@@ -24,6 +24,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "game/core/KRV_GameUIController.h"
+#include "game/world/KRV_SceneExit.h"
 
 namespace {
 
@@ -318,5 +319,28 @@ INSTANTIATE_TEST_SUITE_P(BothPanels, EndPanelButton,
                                            PanelCase{"GameCompletePanel", Press::KeypadEnter},
                                            PanelCase{"GameCompletePanel", Press::Escape}),
                          caseName);
+
+// ---- The stand-alone scene exit --------------------------------------------------------
+
+TEST(SceneExit, HoldingEscapeLeavesForTheSchoolSceneMenuAndNothingElseDoes) {
+  contenttest::ContentWorld content;
+  std::string error;
+  ASSERT_TRUE(content.start("Boot", error)) << error;
+  engine::World& world = content.world();
+  world.CreateObject("Exit")->AddComponent<game::KRV_SceneExit>();
+  auto& input = world.service<engine::Input>();
+  for (const char* other : {"Return", "E", "Space"}) {
+    input.injectKeyDown(other);
+    content.runFor(0.1f);
+    input.injectKeyUp(other);
+  }
+  content.runFor(0.1f);
+  EXPECT_EQ(world.activeScene().name, "Boot");
+
+  input.injectKeyDown("Escape");
+  content.runFor(0.1f);
+  EXPECT_EQ(world.activeScene().name, "SchoolSceneMenu");
+  EXPECT_TRUE(content.errors().empty()) << content.errors().front();
+}
 
 }  // namespace
