@@ -27,6 +27,10 @@ void KRV_PauseController::Start() {
 
 void KRV_PauseController::Update() {
   if (!world().service<engine::Input>().GetKeyUp("Escape")) return;
+  // Escape opens the screen only where its button could: a blocked player (a capture, a fall, the
+  // ending) has no pause button, and resuming would hand the look back in the middle of it.
+  const KRV_GameUIController* ui = KRV_GameUIController::instance;
+  if (!paused && ui && ui->pauseButton && !ui->pauseButton->activeInHierarchy()) return;
   paused ? OnContinue() : OnPaused();
 }
 

@@ -49,7 +49,9 @@ class HeadlessRun {
   /// Runs `script` (JSON lines) in the school; returns the exit code.
   int run(const std::string& script) {
     std::ofstream(dir_ / "script.jsonl") << script;
-    const std::string command = std::string("\"") + GRELL_EXECUTABLE +
+    // A run that stops its clock (a pause nobody closes) would wait for ever; the wall-clock cap
+    // turns that into a failure. The runs take well under a second.
+    const std::string command = std::string("timeout 120 \"") + GRELL_EXECUTABLE +
                                 "\" --headless --seed 3 --scene \"KRV_School Scene\" --data-dir \"" +
                                 (dir_ / "data").string() + "\" --script \"" + (dir_ / "script.jsonl").string() +
                                 "\" --events \"" + (dir_ / "events.jsonl").string() + "\" > \"" +
@@ -107,7 +109,8 @@ constexpr double kFrame = 1.0 / 60;
 
 TEST(EndingTimeline, TheMasterKeyOpensTheWayOutAndTheRunEndsOnTheGameCompletePanelAndBackToTheMenu) {
   HeadlessRun game("won");
-  // Two days lost first, so the panel's day count is the run's, not a constant.
+  // Two days lost first, so the panel's day count is the run's, not a constant. Escape in the
+  // middle of the glide must neither pause nor disturb the sequence.
   const std::string script = std::string(R"({"watch": "HUD/GameCompletePanel"}
 {"wait_until": {"event": "day", "day": 1}, "timeout": 3}
 {"call": "ShowNewDayPanel", "component": "KRV_GameUIController"}
@@ -118,6 +121,8 @@ TEST(EndingTimeline, TheMasterKeyOpensTheWayOutAndTheRunEndsOnTheGameCompletePan
 )") + kTakeMasterKey + kAtTheExitDoor +
                              R"({"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
 {"key": "E"}
+{"wait": 0.5}
+{"key": "Escape"}
 {"wait_until": {"event": "run", "outcome": "won"}, "timeout": 30}
 {"inspect": {"object": "Player/Body", "component": "KRV_PlayerController"}}
 {"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
