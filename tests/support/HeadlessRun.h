@@ -34,7 +34,9 @@ class HeadlessRun {
   /// Runs `script` (JSON lines) in the school with the given extra options; returns the exit code.
   int run(const std::string& script, const std::string& options = "") {
     std::ofstream(dir_ / "script.jsonl") << script;
-    const std::string command = std::string("\"") + GRELL_EXECUTABLE +
+    // A run that stops its clock (a pause nobody closes) would wait for ever; the wall-clock cap
+    // turns that into a failure. The runs take seconds at most.
+    const std::string command = std::string("timeout 120 \"") + GRELL_EXECUTABLE +
                                 "\" --headless --seed 3 --scene \"KRV_School Scene\" --data-dir \"" +
                                 (dir_ / "data").string() + "\" " + options + " --script \"" +
                                 (dir_ / "script.jsonl").string() + "\" --events \"" +

@@ -6,20 +6,14 @@
 // end panels' buttons are also tried in-process with every input they take.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include "ContentWorld.h"
 #include "EventRecorder.h"
+#include "HeadlessRun.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -28,71 +22,10 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct LoggedEvent {
-  double t;
-  json fields;
-};
-
-// One run of the executable; the log is read back as events.
-class HeadlessRun {
- public:
-  explicit HeadlessRun(const std::string& name) {
-    dir_ = fs::temp_directory_path() / ("grell_ending_" + name + "_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~HeadlessRun() { fs::remove_all(dir_); }
-
-  /// Runs `script` (JSON lines) in the school; returns the exit code.
-  int run(const std::string& script) {
-    std::ofstream(dir_ / "script.jsonl") << script;
-    // A run that stops its clock (a pause nobody closes) would wait for ever; the wall-clock cap
-    // turns that into a failure. The runs take well under a second.
-    const std::string command = std::string("timeout 120 \"") + GRELL_EXECUTABLE +
-                                "\" --headless --seed 3 --scene \"KRV_School Scene\" --data-dir \"" +
-                                (dir_ / "data").string() + "\" --script \"" + (dir_ / "script.jsonl").string() +
-                                "\" --events \"" + (dir_ / "events.jsonl").string() + "\" > \"" +
-                                (dir_ / "out.txt").string() + "\" 2>&1";
-    const int status = std::system(command.c_str());
-    std::ifstream log(dir_ / "events.jsonl");
-    for (std::string line; std::getline(log, line);) {
-      if (line.empty()) continue;
-      json e = json::parse(line);
-      events_.push_back({e["t"].get<double>(), e});
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  /// Events called `name` whose fields include all of `match`.
-  std::vector<LoggedEvent> named(const std::string& name, const json& match = json::object()) const {
-    std::vector<LoggedEvent> out;
-    for (const LoggedEvent& e : events_) {
-      if (e.fields["event"] != name) continue;
-      bool fits = true;
-      for (const auto& [key, value] : match.items()) {
-        if (!e.fields.contains(key) || e.fields[key] != value) fits = false;
-      }
-      if (fits) out.push_back(e);
-    }
-    return out;
-  }
-  double timeOf(const std::string& name, const json& match = json::object()) const {
-    const auto found = named(name, match);
-    return found.empty() ? -1.0 : found.front().t;
-  }
-  std::string failures() const {
-    std::string out;
-    for (const LoggedEvent& e : named("script", {{"status", "failed"}})) out += e.fields.dump() + "\n";
-    return out;
-  }
-
- private:
-  fs::path dir_;
-  std::vector<LoggedEvent> events_;
-};
+using testsupport::HeadlessRun;
+using testsupport::LoggedEvent;
 
 // In the exit door's reach, looking at it.
 const char* const kAtTheExitDoor = R"({"teleport": [0.3, 0.0, -10.4]}
