@@ -42,6 +42,12 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
     } else if (arg == "--scene") {
       if (!value(o.scene)) return result;
       if (o.scene.empty()) result.error = "option --scene needs a scene name or build index";
+      // An index too large for any build table must not wrap round onto a real scene.
+      int index = 0;
+      if (!o.scene.empty() && o.scene.find_first_not_of("0123456789") == std::string::npos &&
+          !parseNumber(o.scene, index)) {
+        result.error = "option --scene: no scene has the build index " + o.scene;
+      }
     } else if (arg == "--seed") {
       if (!value(v)) return result;
       unsigned long long seed = 0;
@@ -58,12 +64,15 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
       o.language = v;
     } else if (arg == "--data-dir") {
       if (!value(o.dataDir)) return result;
+      if (o.dataDir.empty()) result.error = "option --data-dir needs a folder";
     } else if (arg == "--deployment") {
       if (!value(o.deploymentPath)) return result;
     } else if (arg == "--script") {
       if (!value(o.scriptPath)) return result;
+      if (o.scriptPath.empty()) result.error = "option --script needs a file or -";
     } else if (arg == "--events") {
       if (!value(o.eventsPath)) return result;
+      if (o.eventsPath.empty()) result.error = "option --events needs a file or -";
     } else if (arg == "--quit-after") {
       if (!value(v)) return result;
       double s = -1;
@@ -73,6 +82,7 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
       o.quitAfter = s;
     } else if (arg == "--screenshot") {
       if (!value(o.screenshotPath)) return result;
+      if (o.screenshotPath.empty()) result.error = "option --screenshot needs a file name";
     } else if (arg == "--width" || arg == "--height") {
       if (!value(v)) return result;
       int n = 0;
@@ -110,8 +120,8 @@ std::string CommandLine::usage() {
   --fullscreen          start in full screen
   --help                show this text
 
-Exit codes: 0 normal quit, 1 fatal error, 2 bad command line or no display,
-3 a script command failed.
+Exit codes: 0 normal quit, 1 fatal error, 2 bad command line, a script that
+cannot be read or parsed, or no display, 3 a script command failed.
 
 Runs with a window or off-screen keep a log for bug reports in
 $XDG_STATE_HOME/grell/grell.log (by default ~/.local/state/grell/grell.log),

@@ -1,6 +1,8 @@
 #include "app/EventLogWriter.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/World.h"
 
@@ -48,10 +50,13 @@ std::string EventLogWriter::formatLine(double t, long frame, const std::string& 
 }
 
 void EventLogWriter::write(const std::string& name, const engine::EventStream::Fields& fields) {
-  if (!out_) return;
+  if (!out_ || !writeError_.empty()) return;
   const std::string line = formatLine(world_.time().time(), world_.time().frameCount(), name, fields);
-  std::fwrite(line.data(), 1, line.size(), out_);
-  std::fflush(out_);
+  // Not reported through the log: its lines come back here as events.
+  errno = 0;
+  if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
+    writeError_ = errno != 0 ? std::strerror(errno) : "write failed";
+  }
 }
 
 }  // namespace app

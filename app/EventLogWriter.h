@@ -23,6 +23,10 @@ class EventLogWriter {
 
   static std::string formatLine(double t, long frame, const std::string& name, const engine::EventStream::Fields& fields);
 
+  /// Empty while every line has reached the output; else why writing
+  /// stopped (a full disk, a closed pipe). Nothing more is written after it.
+  const std::string& writeError() const { return writeError_; }
+
  private:
   void write(const std::string& name, const engine::EventStream::Fields& fields);
 
@@ -31,6 +35,7 @@ class EventLogWriter {
   bool close_;
   int listenerId_ = 0;
   int logSinkId_ = 0;
+  std::string writeError_;
 };
 
 }  // namespace app

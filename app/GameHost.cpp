@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 
@@ -13,6 +16,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AutomationAvatar.h"
+#include "engine/core/ContentDirectory.h"
 #include "engine/core/EventStream.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -30,20 +34,12 @@
 #include "engine/ui/EventSystem.h"
 #include "game/services/KRV_DeploymentSettings.h"
 
-#ifndef GRELL_CONTENT_DIR
-#define GRELL_CONTENT_DIR "content"
-#endif
 
 namespace app {
 
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-
-std::string contentDirectory() {
-  if (const char* env = std::getenv("GRELL_CONTENT_DIR")) return env;
-  return GRELL_CONTENT_DIR;
-}
 
 }  // namespace
 
@@ -54,7 +50,7 @@ GameHost::~GameHost() {
   events_.reset();
 }
 
-bool GameHost::setUp(std::string& error) {
+int GameHost::setUp(std::string& error) {
   world_.log().setEchoToStderr(true);
   world_.log().setMinimumEchoLevel(options_.headless ? engine::LogLevel::Warning : engine::LogLevel::Info);
   // Headless runs are tests and bots, which keep their own logs; a player's run keeps one on disk.
@@ -72,8 +68,8 @@ bool GameHost::setUp(std::string& error) {
   if (!options_.eventsPath.empty()) {
     std::FILE* out = options_.eventsPath == "-" ? stdout : std::fopen(options_.eventsPath.c_str(), "w");
     if (!out) {
-      error = "cannot write the event log to '" + options_.eventsPath + "'";
-      return false;
+      error = "cannot write the event log to '" + options_.eventsPath + "' (" + std::strerror(errno) + ")";
+      return kExitBadInput;
     }
     events_ = std::make_unique<EventLogWriter>(world_, out, options_.eventsPath != "-");
   }
@@ -85,12 +81,12 @@ bool GameHost::setUp(std::string& error) {
   application.openStore(dataDir);
   // Navmeshes are cached beside the settings; a changed level rebuilds its own.
   if (!dataDir.empty()) world_.service<engine::NavMeshSurface>().cacheDirectory = (dataDir / "navcache").string();
-  const std::string content = contentDirectory();
+  const std::string content = engine::contentDirectory();
   application.contentDirectory = content;
   if (!options_.deploymentPath.empty() &&
       !world_.service<game::KRV_DeploymentSettings>().load(options_.deploymentPath)) {
     error = "cannot read the deployment settings '" + options_.deploymentPath + "'";
-    return false;
+    return kExitBadInput;
   }
   // A desktop window asks the interfaces whether the machine is online; headless and
   // off-screen runs (tests, CI) count as online unless a test says otherwise.
@@ -108,7 +104,7 @@ bool GameHost::setUp(std::string& error) {
     const auto& languages = application.localization().languages();
     if (std::find(languages.begin(), languages.end(), *options_.language) == languages.end()) {
       error = "unknown language '" + *options_.language + "'";
-      return false;
+      return kExitBadInput;
     }
     application.store().setString("lang", *options_.language);
   }
@@ -130,7 +126,7 @@ bool GameHost::setUp(std::string& error) {
   std::string indexError;
   if (!scenes_->loadIndex(&indexError)) {
     error = "cannot read the scene table: " + indexError;
-    return false;
+    return kExitFatal;
   }
   scenes_->install(world_);
   engine::routeAnimationEventsToOperations(world_, *registry_);
@@ -145,19 +141,24 @@ bool GameHost::setUp(std::string& error) {
     if (options_.scriptPath == "-") {
       ok = script_->load(std::cin, scriptError);
     } else {
+      std::error_code ec;
+      if (std::filesystem::is_directory(options_.scriptPath, ec)) {
+        error = "the script '" + options_.scriptPath + "' is a folder, not a file";
+        return kExitBadInput;
+      }
       std::ifstream in(options_.scriptPath);
       if (!in) {
-        error = "cannot read the script '" + options_.scriptPath + "'";
-        return false;
+        error = "cannot read the script '" + options_.scriptPath + "' (" + std::strerror(errno) + ")";
+        return kExitBadInput;
       }
       ok = script_->load(in, scriptError);
     }
     if (!ok) {
       error = scriptError;
-      return false;
+      return kExitBadInput;
     }
   }
-  return true;
+  return 0;
 }
 
 bool GameHost::openWindow(std::string& error) {
@@ -191,11 +192,11 @@ int GameHost::run() {
                  "Run with --headless (no window) or --offscreen (SDL_VIDEODRIVER=offscreen) on a machine "
                  "without a display.\n",
                  error.c_str());
-    return 2;
+    return kExitBadInput;
   }
-  if (!setUp(error)) {
+  if (const int failed = setUp(error); failed != 0) {
     world_.log().error(error);
-    return 1;
+    return failed;
   }
   if (window_) {
     const auto size = window_->size();
@@ -217,16 +218,15 @@ int GameHost::run() {
   if (!options_.scene.empty()) {
     const bool numeric = options_.scene.find_first_not_of("0123456789") == std::string::npos;
     if (numeric) {
-      const int index = std::atoi(options_.scene.c_str());
-      if (index >= 0 && index < static_cast<int>(world_.buildTable().size())) {
-        target = world_.buildTable()[static_cast<std::size_t>(index)];
-      }
+      // The command line has checked that the digits fit an int.
+      const unsigned long index = std::stoul(options_.scene);
+      if (index < world_.buildTable().size()) target = world_.buildTable()[index];
     } else if (scenes_->sceneFile(options_.scene)) {
       target = options_.scene;
     }
     if (target.empty()) {
       world_.log().error("unknown scene '" + options_.scene + "'");
-      return 1;
+      return kExitBadInput;
     }
     if (target != boot) application.launchScene = target;
   }
@@ -255,6 +255,7 @@ int GameHost::run() {
       dt = static_cast<float>(limiter_->waitForNextFrame());
     }
     frame(dt);
+    if (events_ && !events_->writeError().empty()) break;
     if (application.quitRequested() && quitCode_ < 0) quitCode_ = application.quitCode();
     if (options_.quitAfter && world_.time().time() + 1e-9 >= *options_.quitAfter && quitCode_ < 0) quitCode_ = 0;
     if (script_ && script_->finished() && !script_->failed() && !options_.quitAfter && quitCode_ < 0 && !window_) {
@@ -268,8 +269,14 @@ int GameHost::run() {
       if (quitCode_ == 0) quitCode_ = 1;
     }
   }
-  const int code = quitCode_ < 0 ? 0 : quitCode_;
+  int code = quitCode_ < 0 ? 0 : quitCode_;
   engine::EventStream::Emit(world_, "quit", {{"code", code}});
+  // A run whose log was lost cannot be read as a success by whoever asked for it.
+  if (events_ && !events_->writeError().empty()) {
+    std::fprintf(stderr, "grell: writing the event log to '%s' failed: %s\n", options_.eventsPath.c_str(),
+                 events_->writeError().c_str());
+    if (code == 0) code = kExitFatal;
+  }
   return code;
 }
 

@@ -29,6 +29,11 @@ class GameHost : public ScriptHost {
   explicit GameHost(LaunchOptions options);
   ~GameHost() override;
 
+  /// Exit codes of the automation interface.
+  static constexpr int kExitFatal = 1;     // the game itself failed (content, store, a write)
+  static constexpr int kExitBadInput = 2;  // the command line or the script, before the first frame
+  static constexpr int kExitScriptFailed = 3;
+
   /// Runs until the game, the script, the driver or --quit-after ends it; returns the exit code.
   int run();
   /// Called every frame before the world steps (after the script): an in-process player that
@@ -56,7 +61,8 @@ class GameHost : public ScriptHost {
   void requestQuit(int code) override;
 
  private:
-  bool setUp(std::string& error);
+  /// 0, or the exit code for the `error` that stops the run.
+  int setUp(std::string& error);
   bool openWindow(std::string& error);
   bool pumpWindowEvents();
   void applyCursor();

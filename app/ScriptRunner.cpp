@@ -1,8 +1,11 @@
 #include "app/ScriptRunner.h"
 
+#include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "engine/core/EventStream.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
@@ -34,6 +37,121 @@ const char* const kCommands[] = {"wait",  "wait_until", "key",     "key_down", "
                                  "mouse", "tap",        "drag",    "look_at",  "walk_to", "teleport",
                                  "call",  "set",        "inspect", "watch",    "screenshot", "quit", "type"};
 
+// The game works in floats: a number that a float cannot hold (1e39) would
+// arrive as infinity and poison the player or the view for good.
+bool isGameNumber(const json& v) { return v.is_number() && engine::math::fitsFloat(v.get<double>()); }
+
+bool isDuration(const json& v) { return isGameNumber(v) && v.get<double>() >= 0.0; }
+
+bool isVector(const json& v, std::size_t size) {
+  return v.is_array() && v.size() == size && std::all_of(v.begin(), v.end(), isGameNumber);
+}
+
+// One frame's pointer movement, in pixels: far beyond any screen, yet small
+// enough that the look's sensitivity cannot turn it into infinity.
+constexpr double kMaxPointerDelta = 1e5;
+
+bool isPointerDelta(const json& v) {
+  return isVector(v, 2) && std::all_of(v.begin(), v.end(), [](const json& d) {
+           return std::fabs(d.get<double>()) <= kMaxPointerDelta;
+         });
+}
+
+bool isText(const json& v) { return v.is_string() && !v.get_ref<const std::string&>().empty(); }
+
+// Why a command object cannot run, or empty when it can: one known command,
+// only the options it takes, and every value of the kind it needs. Checked for
+// the whole script before the first frame, so that no command reads a key
+// that is not there and a bad script fails as bad input, not halfway through.
+std::string checkCommand(const json& c) {
+  std::vector<std::string> names;
+  for (const char* name : kCommands) {
+    if (c.contains(name)) names.emplace_back(name);
+  }
+  if (names.empty()) return "has no known command";
+  if (names.size() > 1) return "holds more than one command (" + names[0] + ", " + names[1] + "); write one per line";
+  const std::string& name = names[0];
+  const json& v = c[name];
+
+  static const std::map<std::string, std::vector<std::string>> kOptions = {
+      {"wait_until", {"timeout"}}, {"hold", {"seconds"}},          {"drag", {"by", "seconds"}},
+      {"walk_to", {"timeout"}},    {"call", {"component", "object", "args"}}};
+  const auto options = kOptions.find(name);
+  for (auto it = c.begin(); it != c.end(); ++it) {
+    if (it.key() == name) continue;
+    if (options == kOptions.end() ||
+        std::find(options->second.begin(), options->second.end(), it.key()) == options->second.end()) {
+      return "\"" + name + "\" takes no option \"" + it.key() + "\"";
+    }
+  }
+  auto optional = [&](const char* key, bool (*ok)(const json&), const char* what) -> std::string {
+    if (!c.contains(key) || ok(c[key])) return "";
+    return "\"" + std::string(key) + "\" of \"" + name + "\" must be " + what;
+  };
+  auto point = [](const json& t) { return isText(t) || isVector(t, 3); };
+
+  if (name == "wait") return isDuration(v) ? "" : "\"wait\" needs a number of seconds, 0 or more";
+  if (name == "wait_until") {
+    if (!v.is_object() || v.empty()) return "\"wait_until\" needs an object of event fields";
+    return optional("timeout", isDuration, "a number of seconds, 0 or more");
+  }
+  if (name == "key" || name == "key_down" || name == "key_up" || name == "hold") {
+    if (!isText(v)) return "\"" + name + "\" needs a key name";
+    return optional("seconds", isDuration, "a number of seconds, 0 or more");
+  }
+  if (name == "mouse") return isPointerDelta(v) ? "" : "\"mouse\" needs [dx, dy], two numbers of at most 100000";
+  if (name == "tap" || name == "watch" || name == "screenshot") {
+    return isText(v) ? "" : "\"" + name + "\" needs " + (name == "screenshot" ? "a file name" : "an object path");
+  }
+  if (name == "drag") {
+    if (!isText(v)) return "\"drag\" needs an object path";
+    if (!c.contains("by") || !isPointerDelta(c["by"])) {
+      return "\"drag\" needs \"by\": [dx, dy], two numbers of at most 100000";
+    }
+    return optional("seconds", isDuration, "a number of seconds, 0 or more");
+  }
+  if (name == "look_at" || name == "walk_to" || name == "teleport") {
+    if (!point(v)) return "\"" + name + "\" needs an object path or a point [x, y, z] of numbers a float can hold";
+    return optional("timeout", isDuration, "a number of seconds, 0 or more");
+  }
+  if (name == "call") {
+    if (!isText(v)) return "\"call\" needs an operation name";
+    if (std::string e = optional("component", isText, "a component type"); !e.empty()) return e;
+    if (std::string e = optional("object", isText, "an object path"); !e.empty()) return e;
+    return optional("args", [](const json& a) { return a.is_array(); }, "a list");
+  }
+  if (name == "set") {
+    if (!v.is_object()) return "\"set\" needs {\"object\", \"component\", \"field\", \"value\"}";
+    for (const char* key : {"object", "field"}) {
+      if (!v.contains(key) || !isText(v[key])) return "\"set\" needs \"" + std::string(key) + "\" as text";
+    }
+    if (v.contains("component") && !isText(v["component"])) return "\"component\" of \"set\" must be a component type";
+    if (!v.contains("value")) return "\"set\" needs a \"value\"";
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (it.key() != "object" && it.key() != "component" && it.key() != "field" && it.key() != "value") {
+        return "\"set\" takes no \"" + it.key() + "\"";
+      }
+    }
+    return "";
+  }
+  if (name == "inspect") {
+    if (isText(v)) return "";
+    if (!v.is_object() || !v.contains("object") || !isText(v["object"])) {
+      return "\"inspect\" needs an object path or {\"object\", \"component\"}";
+    }
+    if (v.contains("component") && !isText(v["component"])) return "\"component\" of \"inspect\" must be a component type";
+    return "";
+  }
+  if (name == "quit") {
+    // Codes above 125 mean "killed by a signal" or "could not run" to a shell.
+    if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 125) {
+      return "\"quit\" needs an exit code from 0 to 125";
+    }
+    return "";
+  }
+  return "has no known command";
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(ScriptHost& host) : host_(host) {
@@ -42,7 +160,9 @@ ScriptRunner::ScriptRunner(ScriptHost& host) : host_(host) {
         if (!started_ || finished() || matched_) return;
         const json& c = commands_[index_];
         if (!c.contains("wait_until")) return;
-        json event = json::parse(fields.dump());
+        // Through text: the event's fields are ordered, the pattern is not.
+        // Replacing bad bytes keeps a broken text from throwing in here.
+        json event = json::parse(fields.dump(-1, ' ', false, json::error_handler_t::replace));
         event["event"] = name;
         if (includes(event, c["wait_until"])) matched_ = true;
       });
@@ -70,11 +190,15 @@ bool ScriptRunner::load(std::istream& in, std::string& error) {
       error = "script line " + std::to_string(number) + " is not a JSON object";
       return false;
     }
-    if (commandName(command).empty()) {
-      error = "script line " + std::to_string(number) + " has no known command: " + line;
+    if (std::string why = checkCommand(command); !why.empty()) {
+      error = "script line " + std::to_string(number) + " " + why + ": " + line;
       return false;
     }
     commands_.push_back(std::move(command));
+  }
+  if (in.bad()) {
+    error = "the script cannot be read to its end";
+    return false;
   }
   return true;
 }
@@ -85,7 +209,7 @@ engine::GameObject* ScriptRunner::findObject(const std::string& path) const {
 
 bool ScriptRunner::targetPoint(const json& target, engine::Vec3& out, std::string& reason) const {
   if (target.is_array() && target.size() == 3) {
-    out = {target[0].get<float>(), target[1].get<float>(), target[2].get<float>()};
+    out = {target.at(0).get<float>(), target.at(1).get<float>(), target.at(2).get<float>()};
     return true;
   }
   if (target.is_string()) {
@@ -163,7 +287,7 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
   const double now = world.time().time();
   const std::string name = commandName(c);
   if (name == "wait") {
-    waitUntil_ = now + c["wait"].get<double>();
+    waitUntil_ = now + c.at("wait").get<double>();
     return Step::Running;
   }
   if (name == "wait_until") {
@@ -171,7 +295,7 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     return Step::Running;
   }
   if (name == "key" || name == "key_down" || name == "key_up" || name == "hold") {
-    const std::string key = c[name].get<std::string>();
+    const std::string key = c.at(name).get<std::string>();
     if (!host_.isKnownKey(key)) {
       reason_ = "unknown key '" + key + "'";
       return Step::Failed;
@@ -192,11 +316,11 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     return Step::Done;
   }
   if (name == "mouse") {
-    host_.addMouseDelta(c["mouse"][0].get<float>(), c["mouse"][1].get<float>());
+    host_.addMouseDelta(c.at("mouse").at(0).get<float>(), c.at("mouse").at(1).get<float>());
     return Step::Done;
   }
   if (name == "tap" || name == "drag") {
-    const std::string path = c[name].get<std::string>();
+    const std::string path = c.at(name).get<std::string>();
     engine::GameObject* o = findObject(path);
     if (!o) {
       reason_ = "no object '" + path + "'";
@@ -210,7 +334,7 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     dragFrom_ = *point;
     host_.pointer(0, PointerPhase::Down, dragFrom_);
     if (name == "drag") {
-      dragBy_ = {c["by"][0].get<float>(), c["by"][1].get<float>()};
+      dragBy_ = {c.at("by").at(0).get<float>(), c.at("by").at(1).get<float>()};
       dragSeconds_ = c.value("seconds", 0.5);
       dragStart_ = now;
     } else {
@@ -223,47 +347,47 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
   }
   if (name == "look_at") {
     engine::Vec3 p;
-    if (!targetPoint(c["look_at"], p, reason_)) return Step::Failed;
+    if (!targetPoint(c.at("look_at"), p, reason_)) return Step::Failed;
     return host_.lookAt(p, reason_) ? Step::Done : Step::Failed;
   }
   if (name == "walk_to") {
-    if (!targetPoint(c["walk_to"], walkTarget_, reason_)) return Step::Failed;
+    if (!targetPoint(c.at("walk_to"), walkTarget_, reason_)) return Step::Failed;
     deadline_ = now + c.value("timeout", 30.0);
     return resume(c);
   }
   if (name == "teleport") {
     engine::Vec3 p;
-    if (!targetPoint(c["teleport"], p, reason_)) return Step::Failed;
+    if (!targetPoint(c.at("teleport"), p, reason_)) return Step::Failed;
     return host_.teleportPlayer(p, reason_) ? Step::Done : Step::Failed;
   }
   if (name == "call") {
     engine::GameObject* o = nullptr;
     if (c.contains("object")) {
-      o = findObject(c["object"].get<std::string>());
+      o = findObject(c.at("object").get<std::string>());
       if (!o) {
-        reason_ = "no object '" + c["object"].get<std::string>() + "'";
+        reason_ = "no object '" + c.at("object").get<std::string>() + "'";
         return Step::Failed;
       }
     }
-    return host_.call(o, c.value("component", ""), c["call"].get<std::string>(), c.value("args", json::array()),
+    return host_.call(o, c.value("component", ""), c.at("call").get<std::string>(), c.value("args", json::array()),
                       reason_)
                ? Step::Done
                : Step::Failed;
   }
   if (name == "set") {
-    const json& s = c["set"];
-    engine::GameObject* o = findObject(s["object"].get<std::string>());
+    const json& s = c.at("set");
+    engine::GameObject* o = findObject(s.at("object").get<std::string>());
     if (!o) {
-      reason_ = "no object '" + s["object"].get<std::string>() + "'";
+      reason_ = "no object '" + s.at("object").get<std::string>() + "'";
       return Step::Failed;
     }
-    return host_.set(*o, s["component"].get<std::string>(), s["field"].get<std::string>(), s["value"], reason_)
+    return host_.set(*o, s.value("component", ""), s.at("field").get<std::string>(), s.at("value"), reason_)
                ? Step::Done
                : Step::Failed;
   }
   if (name == "inspect") {
-    const json& s = c["inspect"];
-    const std::string path = s.is_string() ? s.get<std::string>() : s["object"].get<std::string>();
+    const json& s = c.at("inspect");
+    const std::string path = s.is_string() ? s.get<std::string>() : s.at("object").get<std::string>();
     const std::string component = s.is_object() ? s.value("component", "") : "";
     engine::GameObject* o = findObject(path);
     if (!o) {
@@ -282,7 +406,7 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     return Step::Done;
   }
   if (name == "watch") {
-    const std::string path = c["watch"].get<std::string>();
+    const std::string path = c.at("watch").get<std::string>();
     engine::GameObject* o = findObject(path);
     watched_[path] = o && o->activeInHierarchy();
     engine::EventStream::Fields f = engine::EventStream::Fields::object();
@@ -292,10 +416,10 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     return Step::Done;
   }
   if (name == "screenshot") {
-    return host_.screenshot(c["screenshot"].get<std::string>(), reason_) ? Step::Done : Step::Failed;
+    return host_.screenshot(c.at("screenshot").get<std::string>(), reason_) ? Step::Done : Step::Failed;
   }
   if (name == "quit") {
-    host_.requestQuit(c["quit"].is_number_integer() ? c["quit"].get<int>() : 0);
+    host_.requestQuit(c.at("quit").get<int>());
     return Step::Done;
   }
   reason_ = "unknown command";
@@ -309,7 +433,7 @@ ScriptRunner::Step ScriptRunner::resume(const json& c) {
   if (name == "wait_until") {
     if (matched_) return Step::Done;
     if (now > deadline_) {
-      reason_ = "timed out waiting for " + c["wait_until"].dump();
+      reason_ = "timed out waiting for " + c.at("wait_until").dump(-1, ' ', false, json::error_handler_t::replace);
       return Step::Failed;
     }
     return Step::Running;

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -103,6 +104,64 @@ void BM_SceneLoadWarm(benchmark::State& state) { loadScene(state, false); }
 
 BENCHMARK(BM_SceneLoadCold)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneLoadWarm)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Many objects at the top of one file, each with a component and a reference
+// to its neighbour: the time per object must stay flat as the count grows
+// (a step that walks every object for every object shows here first).
+struct RootsFixture {
+  fs::path dir;
+  explicit RootsFixture(int count) {
+    dir = fs::temp_directory_path() / ("grell_roots_bench_" + std::to_string(count));
+    fs::create_directories(dir);
+    nlohmann::json objects = nlohmann::json::array();
+    for (int i = 0; i < count; ++i) {
+      nlohmann::json o = {{"name", "Obj" + std::to_string(i)},
+                          {"transform", {{"position", {i % 100, 0, i / 100}}}},
+                          {"components", {{{"type", "Light"}, {"fields", {{"range", 2}}}}}}};
+      objects.push_back(std::move(o));
+    }
+    nlohmann::json scene = {{"objects", objects}};
+    std::ofstream(dir / "Roots.json") << scene.dump();
+    std::ofstream(dir / "index.json") << R"({"build": [{"name": "Roots", "file": "Roots.json"}]})";
+  }
+  ~RootsFixture() { fs::remove_all(dir); }
+};
+
+void BM_SceneLoadRoots(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  RootsFixture fixture(count);
+  engine::ComponentRegistry registry;
+  engine::registerEngineComponents(registry);
+  engine::SceneLibrary library(registry, {fixture.dir, fixture.dir / "prefabs"});
+  std::string error;
+  if (!library.loadIndex(&error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    library.clearCache();
+    auto world = std::make_unique<engine::World>();
+    world->log().setEchoToStderr(false);
+    library.install(*world);
+    state.ResumeTiming();
+    const auto loadStart = std::chrono::steady_clock::now();
+    if (!world->LoadSceneNow("Roots", &error)) {
+      state.SkipWithError(error.c_str());
+      return;
+    }
+    const auto loaded = std::chrono::steady_clock::now();
+    state.counters["objects"] = static_cast<double>(world->objects().size());
+    // Unloading is timed too: it is what the next scene load begins with.
+    world.reset();
+    const auto unloaded = std::chrono::steady_clock::now();
+    using Us = std::chrono::duration<double, std::micro>;
+    state.counters["load_us_per_object"] = Us(loaded - loadStart).count() / count;
+    state.counters["unload_us_per_object"] = Us(unloaded - loaded).count() / count;
+  }
+}
+
+BENCHMARK(BM_SceneLoadRoots)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -3,11 +3,9 @@
 #include <filesystem>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/core/ContentDirectory.h"
 #include "engine/core/Log.h"
 
-#ifndef GRELL_CONTENT_DIR
-#define GRELL_CONTENT_DIR "content"
-#endif
 
 namespace engine {
 
@@ -18,7 +16,7 @@ bool safeName(const std::string& name) {
 }
 }  // namespace
 
-AnimationClipLibrary::AnimationClipLibrary() : folder_(std::string(GRELL_CONTENT_DIR) + "/clips") {}
+AnimationClipLibrary::AnimationClipLibrary() : folder_(contentDirectory() + "/clips") {}
 
 void AnimationClipLibrary::add(std::shared_ptr<const AnimationClip> clip) {
   if (!clip) return;
@@ -37,7 +35,8 @@ std::shared_ptr<const AnimationClip> AnimationClipLibrary::get(const std::string
   }
   std::string error;
   const std::string path = folder_ + "/" + name + ".json";
-  if (!std::filesystem::exists(path)) {
+  std::error_code ec;  // a name too long for the file system is simply not there
+  if (!std::filesystem::exists(path, ec)) {
     if (log) log->error("animation clip '" + name + "' not found (" + path + ")");
     return nullptr;
   }

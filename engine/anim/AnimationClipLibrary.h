@@ -18,7 +18,7 @@ class AnimationClipLibrary {
  public:
   AnimationClipLibrary();
 
-  /// The folder of clip files; the build's content/clips by default.
+  /// The folder of clip files; clips/ of the content folder by default.
   void setFolder(std::string folder) { folder_ = std::move(folder); }
   const std::string& folder() const { return folder_; }
 

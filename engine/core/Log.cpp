@@ -15,7 +15,12 @@ const char* logLevelName(LogLevel level) {
 
 void Log::write(LogLevel level, std::string_view text) {
   if (echo_ && level >= minimumEcho_) {
-    std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
+    // Written by length: a NUL inside a text (a name from a damaged file) must
+    // not cut the line short the way printf's %s would.
+    std::string line = std::string("[") + logLevelName(level) + "] ";
+    line.append(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
   }
   // A sink may add or remove sinks; walk a copy.
   auto sinks = sinks_;

@@ -18,6 +18,12 @@ using Mat4 = glm::mat4;
 namespace math {
 
 constexpr float kPi = 3.14159265358979f;
+
+/// True when `v` is a number a float holds as a finite value. Numbers that
+/// enter the game from files and scripts are checked with it: 1e39 or 1e300
+/// would become infinity, and one infinite position poisons physics, the
+/// view and every distance for good.
+inline bool fitsFloat(double v) { return v >= -3.4028234663852886e38 && v <= 3.4028234663852886e38; }
 constexpr float kDeg2Rad = kPi / 180.0f;
 constexpr float kRad2Deg = 180.0f / kPi;
 

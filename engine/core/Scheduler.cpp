@@ -61,15 +61,29 @@ void Scheduler::tickTimers() {
   std::stable_sort(due.begin(), due.end(), [](const TimerEntry& a, const TimerEntry& b) {
     return a.due != b.due ? a.due < b.due : a.order < b.order;
   });
+  // `due` lives on this frame only; the scheduler must not point at it once
+  // this call is left, however it is left.
+  struct FiringScope {
+    std::vector<TimerEntry>*& slot;
+    std::vector<TimerEntry>* outer;
+    ~FiringScope() { slot = outer; }
+  } scope{firing_, firing_};
   firing_ = &due;
   for (std::size_t i = 0; i < due.size(); ++i) {
     // An earlier timer of this same tick may have cancelled this one.
     if (due[i].cancelled) continue;
     due[i].cancelled = true;
     auto fn = std::move(due[i].fn);
-    fn();
+    // A failing timer is logged and dropped like a failing routine: one
+    // component's fault must not stop the other timers or the frame.
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      log_.error("timer '" + due[i].name + "' failed: " + e.what());
+    } catch (...) {
+      log_.error("timer '" + due[i].name + "' failed");
+    }
   }
-  firing_ = nullptr;
 }
 
 void Scheduler::runStep(RoutineEntry& entry, bool first) {
@@ -134,6 +148,25 @@ void Scheduler::forget(const Component* owner) {
   cancelAllInvokes(owner);
   std::erase_if(timers_, [owner](const TimerEntry& t) { return t.owner == owner; });
   stopAllRoutines(owner);
+}
+
+void Scheduler::forget(const std::unordered_set<const Component*>& owners) {
+  if (owners.empty()) return;
+  auto owned = [&](const Component* owner) { return owner != nullptr && owners.count(owner) != 0; };
+  for (auto& t : timers_) {
+    if (owned(t.owner)) t.cancelled = true;
+  }
+  if (firing_) {
+    for (auto& t : *firing_) {
+      if (owned(t.owner)) t.cancelled = true;
+    }
+  }
+  std::erase_if(timers_, [&](const TimerEntry& t) { return owned(t.owner); });
+  for (auto& r : routines_) {
+    if (owned(r->owner)) r->stopped = true;
+  }
+  routinesDirty_ = true;
+  if (tickDepth_ == 0) compactRoutines();
 }
 
 void Scheduler::compactRoutines() {

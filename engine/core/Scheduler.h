@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -37,6 +38,8 @@ class Scheduler {
 
   /// Drops everything a component owned; called when it is destroyed.
   void forget(const Component* owner);
+  /// The same for many at once, in one walk of the lists.
+  void forget(const std::unordered_set<const Component*>& owners);
 
   void tickTimers();
   void tickRoutines();

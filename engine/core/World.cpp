@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <unordered_set>
 
 namespace engine {
 
@@ -9,8 +10,7 @@ World::World() : scheduler_(time_, log_) {}
 
 World::~World() {
   // Destroy objects (and their hooks) before services, which components may still call.
-  std::vector<GameObject*> rootsToDestroy = roots();
-  for (GameObject* r : rootsToDestroy) destroyNow(*r);
+  destroyNow(roots());
   objects_.clear();
   serviceOrder_.clear();
   services_.clear();
@@ -65,6 +65,20 @@ void World::DontDestroyOnLoad(GameObject* object) {
   std::vector<GameObject*> tree;
   collectTree(root->gameObject(), tree);
   for (GameObject* o : tree) o->sceneHandle_ = -1;
+}
+
+// Of objects queued for destruction, those not inside another queued one:
+// each tree is then taken once, from its top.
+std::vector<GameObject*> World::withoutDescendants(const std::vector<GameObject*>& objects) {
+  const std::unordered_set<const GameObject*> queued(objects.begin(), objects.end());
+  std::vector<GameObject*> tops;
+  std::unordered_set<const GameObject*> taken;
+  for (GameObject* o : objects) {
+    bool inside = false;
+    for (Transform* p = o->transform().parent(); p && !inside; p = p->parent()) inside = queued.count(&p->gameObject()) != 0;
+    if (!inside && taken.insert(o).second) tops.push_back(o);
+  }
+  return tops;
 }
 
 void World::collectTree(GameObject& object, std::vector<GameObject*>& out) {
@@ -370,9 +384,11 @@ void World::flushDestroyed() {
     std::vector<GameObject*> objs;
     objs.swap(destroyQueue_);
     std::vector<Ref<GameObject>> objRefs(objs.begin(), objs.end());
+    std::vector<GameObject*> alive;
     for (auto& ref : objRefs) {
-      if (GameObject* o = ref.get()) destroyNow(*o);
+      if (GameObject* o = ref.get()) alive.push_back(o);
     }
+    destroyNow(withoutDescendants(alive));
   }
 }
 
@@ -394,9 +410,23 @@ void World::destroyComponentNow(Component& c) {
   if (it != o.components_.end()) o.components_.erase(it);
 }
 
-void World::destroyNow(GameObject& object) {
+void World::destroyNow(GameObject& object) { destroyNow(std::vector<GameObject*>{&object}); }
+
+void World::destroyNow(const std::vector<GameObject*>& roots) {
   std::vector<GameObject*> tree;
-  collectTree(object, tree);
+  for (GameObject* root : roots) {
+    // A hook below may destroy at once an object this call is destroying already.
+    if (root && !(destroying_ && destroying_->count(root))) collectTree(*root, tree);
+  }
+  if (tree.empty()) return;
+  const std::unordered_set<const GameObject*> doomed(tree.begin(), tree.end());
+  const std::unordered_set<const GameObject*>* outer = destroying_;
+  destroying_ = &doomed;
+  struct Restore {
+    const std::unordered_set<const GameObject*>*& slot;
+    const std::unordered_set<const GameObject*>* value;
+    ~Restore() { slot = value; }
+  } restore{destroying_, outer};
   for (GameObject* o : tree) o->destroyRequested_ = true;
   // Disable first (children before parents see an active world), then destroy.
   for (GameObject* o : tree) {
@@ -407,29 +437,30 @@ void World::destroyNow(GameObject& object) {
       }
     }
   }
+  std::unordered_set<const Component*> components;
   for (GameObject* o : tree) {
     for (auto& c : o->components_) {
       if (c->awakened_ && !c->destroyed_) c->OnDestroy();
       c->destroyed_ = true;
-      scheduler_.forget(c.get());
+      components.insert(c.get());
       dropUpdatable(*c);
     }
   }
-  if (Transform* parent = object.transform().parent()) {
-    std::erase(parent->children_, &object.transform());
-    object.transform().parent_ = nullptr;
+  // After every hook, so that what a hook schedules on a doomed component goes too.
+  scheduler_.forget(components);
+  for (GameObject* root : roots) {
+    if (!root || !doomed.count(root)) continue;
+    if (Transform* parent = root->transform().parent(); parent && !doomed.count(&parent->gameObject())) {
+      std::erase(parent->children_, &root->transform());
+      root->transform().parent_ = nullptr;
+    }
   }
-  std::erase_if(pendingStart_, [&](Component* c) {
-    return std::find(tree.begin(), tree.end(), &c->gameObject()) != tree.end();
-  });
-  std::erase_if(batchComponents_, [&](Component* c) {
-    return std::find(tree.begin(), tree.end(), &c->gameObject()) != tree.end();
-  });
+  auto inDoomedTree = [&](Component* c) { return doomed.count(&c->gameObject()) != 0; };
+  std::erase_if(pendingStart_, inDoomedTree);
+  std::erase_if(batchComponents_, inDoomedTree);
   // Components go before their objects so references between them stay valid in the hooks above.
   for (GameObject* o : tree) o->components_.clear();
-  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-    return std::find(tree.begin(), tree.end(), p.get()) != tree.end();
-  });
+  std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) != 0; });
 }
 
 // ---------------------------------------------------------------- scenes
@@ -486,10 +517,7 @@ bool World::performLoad(const std::string& name, std::string* error) {
   for (GameObject* r : roots()) {
     if (r->sceneHandle_ != -1) doomed.push_back(r);
   }
-  std::vector<Ref<GameObject>> doomedRefs(doomed.begin(), doomed.end());
-  for (auto& ref : doomedRefs) {
-    if (GameObject* o = ref.get()) destroyNow(*o);
-  }
+  destroyNow(doomed);
   destroyQueue_.clear();
   componentDestroyQueue_.clear();
 
@@ -511,7 +539,7 @@ bool World::performLoad(const std::string& name, std::string* error) {
     for (GameObject* r : roots()) {
       if (r->sceneHandle_ == activeScene_.handle) partial.push_back(r);
     }
-    for (GameObject* r : partial) destroyNow(*r);
+    destroyNow(partial);
     if (error) *error = message;
     return false;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -153,8 +154,12 @@ class World {
   void awaken(Component& component);
   void flushDestroyed();
   void destroyNow(GameObject& object);
+  /// Destroys many trees at once: each list of the world is walked once for
+  /// all of them, so unloading a scene costs in proportion to its objects.
+  void destroyNow(const std::vector<GameObject*>& roots);
   void destroyComponentNow(Component& component);
   void collectTree(GameObject& object, std::vector<GameObject*>& out);
+  static std::vector<GameObject*> withoutDescendants(const std::vector<GameObject*>& objects);
   void switchSceneIfRequested();
   bool performLoad(const std::string& name, std::string* error);
 
@@ -171,6 +176,8 @@ class World {
   bool updatablesHaveGaps_ = false;
   std::vector<Component*> batchComponents_;
   std::vector<GameObject*> destroyQueue_;
+  /// The objects of the destruction running now, if any.
+  const std::unordered_set<const GameObject*>* destroying_ = nullptr;
   std::vector<Component*> componentDestroyQueue_;
   int batchDepth_ = 0;
   int maxFixedSteps_ = 8;

@@ -56,41 +56,56 @@ std::string unescape(std::string_view cell, std::string& error) {
   return out;
 }
 
-bool validUtf8(std::string_view s) {
-  std::size_t i = 0;
-  while (i < s.size()) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t extra;
-    unsigned long cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      extra = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      extra = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      extra = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + extra >= s.size()) return false;
-    for (std::size_t k = 1; k <= extra; ++k) {
-      auto cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    // Overlong forms, surrogates and values past the Unicode range.
-    if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += extra + 1;
+// Length of the well-formed UTF-8 sequence at s[i], or 0 when the bytes there
+// are not one (overlong forms, surrogates, values past the Unicode range).
+std::size_t utf8SequenceAt(std::string_view s, std::size_t i) {
+  auto c = static_cast<unsigned char>(s[i]);
+  std::size_t extra;
+  unsigned long cp;
+  if (c < 0x80) return 1;
+  if ((c & 0xE0) == 0xC0) {
+    extra = 1;
+    cp = c & 0x1F;
+  } else if ((c & 0xF0) == 0xE0) {
+    extra = 2;
+    cp = c & 0x0F;
+  } else if ((c & 0xF8) == 0xF0) {
+    extra = 3;
+    cp = c & 0x07;
+  } else {
+    return 0;
   }
-  return true;
+  if (i + extra >= s.size()) return 0;
+  for (std::size_t k = 1; k <= extra; ++k) {
+    auto cc = static_cast<unsigned char>(s[i + k]);
+    if ((cc & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (cc & 0x3F);
+  }
+  if ((extra == 1 && cp < 0x80) || (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000) || cp > 0x10FFFF ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return 0;
+  }
+  return extra + 1;
+}
+
+// Every byte that starts no well-formed sequence becomes U+FFFD, so that a
+// text never carries bytes the font, the event log or the JSON writer cannot
+// take. Returns false when nothing needed replacing.
+bool repairUtf8(std::string_view s, std::string& out) {
+  out.clear();
+  bool repaired = false;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::size_t n = utf8SequenceAt(s, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      repaired = true;
+      ++i;
+    } else {
+      out.append(s.substr(i, n));
+      i += n;
+    }
+  }
+  return repaired;
 }
 
 bool isBlank(char c) { return c == ' '; }
@@ -153,6 +168,7 @@ void Localization::readTable(const std::filesystem::path& file) {
   bool haveHeader = false;
   std::istringstream lines(content);
   std::string raw;
+  std::string repaired;
   int lineNumber = 0;
   while (std::getline(lines, raw)) {
     ++lineNumber;
@@ -160,7 +176,10 @@ void Localization::readTable(const std::filesystem::path& file) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty() || line.front() == '#') continue;
     const std::string where = name + ":" + std::to_string(lineNumber) + ": ";
-    if (!validUtf8(line)) problem(where + "the line is not valid UTF-8");
+    if (repairUtf8(line, repaired)) {
+      problem(where + "the line is not valid UTF-8; each bad byte is shown as U+FFFD");
+      line = repaired;
+    }
     std::vector<std::string_view> cells = splitTabs(line);
 
     if (!haveHeader) {

@@ -31,20 +31,23 @@ FontLibrary::~FontLibrary() = default;
 
 std::pair<std::string, int> FontLibrary::locate(const std::string& name, bool bold) const {
   namespace fs = std::filesystem;
+  // The content folder first, so that a game's own copy of a font wins.
+  if (!contentDir_.empty() && !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos) {
+    for (const char* ext : {".ttf", ".otf", ".ttc"}) {
+      const fs::path p = fs::path(contentDir_) / "fonts" / (name + ext);
+      std::error_code ec;  // a name too long for the file system is simply not there
+      if (fs::exists(p, ec)) return {p.string(), 0};
+    }
+  }
   for (const KnownFont& k : kKnown) {
     if (name == k.name) {
       const std::string b = std::string(kDejaVu) + k.bold;
-      if (bold && fs::exists(b)) return {b, 0};
+      std::error_code ec;
+      if (bold && fs::exists(b, ec)) return {b, 0};
       return {std::string(kDejaVu) + k.regular, 0};
     }
   }
   if (name == "WenQuanYiMicroHei" || name == "wqy-microhei") return {kWenQuanYi, 0};
-  if (!contentDir_.empty() && !name.empty() && name.find('/') == std::string::npos && name.find("..") == std::string::npos) {
-    for (const char* ext : {".ttf", ".otf", ".ttc"}) {
-      const fs::path p = fs::path(contentDir_) / "fonts" / (name + ext);
-      if (fs::exists(p)) return {p.string(), 0};
-    }
-  }
   return {"", 0};
 }
 

@@ -6,19 +6,12 @@
 
 namespace engine {
 
-namespace {
-template <class T>
-void addOnce(std::vector<T*>& list, T& item) {
-  if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
-}
-}  // namespace
-
-void RenderRegistry::add(Camera& c) { addOnce(cameras_, c); }
-void RenderRegistry::remove(Camera& c) { std::erase(cameras_, &c); }
-void RenderRegistry::add(Light& l) { addOnce(lights_, l); }
-void RenderRegistry::remove(Light& l) { std::erase(lights_, &l); }
-void RenderRegistry::add(FogEffect& f) { addOnce(fogEffects_, f); }
-void RenderRegistry::remove(FogEffect& f) { std::erase(fogEffects_, &f); }
+void RenderRegistry::add(Camera& c) { cameras_.add(c); }
+void RenderRegistry::remove(Camera& c) { cameras_.remove(c); }
+void RenderRegistry::add(Light& l) { lights_.add(l); }
+void RenderRegistry::remove(Light& l) { lights_.remove(l); }
+void RenderRegistry::add(FogEffect& f) { fogEffects_.add(f); }
+void RenderRegistry::remove(FogEffect& f) { fogEffects_.remove(f); }
 
 void RenderRegistry::add(MeshRenderer& r) {
   if (r.registryIndex_ >= 0) return;

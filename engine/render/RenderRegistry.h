@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/WorldService.h"
@@ -21,11 +23,11 @@ class RenderRegistry : public WorldService {
 
   World& world() const { return world_; }
   /// In the order they were enabled.
-  const std::vector<Camera*>& cameras() const { return cameras_; }
-  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<Camera*>& cameras() const { return cameras_.items(); }
+  const std::vector<Light*>& lights() const { return lights_.items(); }
   /// Unordered (removal swaps the last one in).
   const std::vector<MeshRenderer*>& renderers() const { return renderers_; }
-  const std::vector<FogEffect*>& fogEffects() const { return fogEffects_; }
+  const std::vector<FogEffect*>& fogEffects() const { return fogEffects_.items(); }
   /// Bumped whenever a renderer joins or leaves, so cached batches know to rebuild.
   unsigned long renderersVersion() const { return renderersVersion_; }
 
@@ -39,11 +41,47 @@ class RenderRegistry : public WorldService {
   void remove(FogEffect& f);
 
  private:
+  // Kept in enabling order with constant-time joins and leaves: a scene of
+  // thousands of lights must not cost a walk of the list per light. A leave
+  // leaves a hole, closed the next time the list is read.
+  template <class T>
+  class InOrder {
+   public:
+    void add(T& item) {
+      if (index_.emplace(&item, items_.size()).second) items_.push_back(&item);
+    }
+    void remove(T& item) {
+      auto it = index_.find(&item);
+      if (it == index_.end()) return;
+      items_[it->second] = nullptr;
+      index_.erase(it);
+      holes_ = true;
+    }
+    const std::vector<T*>& items() const {
+      if (holes_) {
+        std::size_t out = 0;
+        for (T* item : items_) {
+          if (!item) continue;
+          index_[item] = out;
+          items_[out++] = item;
+        }
+        items_.resize(out);
+        holes_ = false;
+      }
+      return items_;
+    }
+
+   private:
+    mutable std::vector<T*> items_;
+    mutable std::unordered_map<T*, std::size_t> index_;
+    mutable bool holes_ = false;
+  };
+
   World& world_;
-  std::vector<Camera*> cameras_;
-  std::vector<Light*> lights_;
+  InOrder<Camera> cameras_;
+  InOrder<Light> lights_;
   std::vector<MeshRenderer*> renderers_;
-  std::vector<FogEffect*> fogEffects_;
+  InOrder<FogEffect> fogEffects_;
   unsigned long renderersVersion_ = 0;
 };
 

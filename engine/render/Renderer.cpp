@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ContentDirectory.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -37,9 +38,6 @@
 #include "engine/render/Window.h"
 #include "engine/ui/UiDrawList.h"
 
-#ifndef GRELL_CONTENT_DIR
-#define GRELL_CONTENT_DIR ""
-#endif
 
 namespace engine {
 
@@ -124,8 +122,8 @@ bool Renderer::initialize(std::string& error) {
     error = "the renderer needs an open window";
     return false;
   }
-  fonts_ = std::make_unique<FontLibrary>(GRELL_CONTENT_DIR);
-  sprites_ = std::make_unique<SpriteLibrary>(GRELL_CONTENT_DIR);
+  fonts_ = std::make_unique<FontLibrary>(contentDirectory());
+  sprites_ = std::make_unique<SpriteLibrary>(contentDirectory());
   // The variants the default quality levels use, built now so switching levels does not stall a frame.
   for (int features : {0, kShadows, kShadows | kSoftShadows | kSpecular}) {
     for (int lights : kLightBuckets) {

@@ -77,7 +77,8 @@ const TextureImage* SpriteLibrary::find(const std::string& name) {
                          name.find("..") == std::string::npos;
   if (plainName && !contentDir_.empty()) {
     const std::filesystem::path file = std::filesystem::path(contentDir_) / "sprites" / (name + ".png");
-    if (std::filesystem::exists(file)) {
+    std::error_code ec;  // a name too long for the file system is simply not there
+    if (std::filesystem::exists(file, ec)) {
       auto loaded = std::make_unique<TextureImage>();
       if (TextureImage::loadFile(file.string(), *loaded)) img = std::move(loaded);
     }

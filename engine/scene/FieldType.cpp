@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EnumTable.h"
@@ -11,10 +13,12 @@ namespace engine {
 
 namespace {
 
+bool isGameNumber(const nlohmann::json& v) { return v.is_number() && math::fitsFloat(v.get<double>()); }
+
 bool isNumberArray(const nlohmann::json& v, std::size_t size) {
   if (!v.is_array() || v.size() != size) return false;
   for (const auto& e : v) {
-    if (!e.is_number()) return false;
+    if (!isGameNumber(e)) return false;
   }
   return true;
 }
@@ -118,7 +122,24 @@ bool FieldType::sameAs(const FieldType& other) const {
 bool FieldType::fitsType(const ComponentType& type) const { return catches_ && catches_(type.thrower()); }
 
 std::string FieldType::quote(const nlohmann::json& value) {
-  std::string text = value.dump();
+  // Only the head of a value is shown, and the writer recurses, so a value
+  // nested thousands deep is summed up instead of written; bad UTF-8 in a
+  // string is shown as U+FFFD rather than throwing from inside a message.
+  constexpr std::size_t kShownDepth = 4;
+  std::vector<std::pair<const nlohmann::json*, std::size_t>> open{{&value, 0}};
+  bool deep = false;
+  while (!open.empty() && !deep) {
+    auto [v, depth] = open.back();
+    open.pop_back();
+    if (!v->is_structured()) continue;
+    if (depth >= kShownDepth) {
+      deep = true;
+      break;
+    }
+    for (const auto& child : *v) open.emplace_back(&child, depth + 1);
+  }
+  if (deep) return value.is_array() ? "[...] (nested too deep to show)" : "{...} (nested too deep to show)";
+  std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (text.size() > 48) text = text.substr(0, 45) + "...";
   return text;
 }
@@ -191,13 +212,14 @@ bool FieldType::check(const nlohmann::json& v, const FieldContext& context, std:
       return true;
     }
     case Kind::Float:
-      return v.is_number() || expected("float");
+      if (!v.is_number()) return expected("float");
+      return isGameNumber(v) || expected("float, finite and within a float's range");
     case Kind::String:
       return v.is_string() || expected("string");
     case Kind::Vec2:
-      return isNumberArray(v, 2) || expected("Vec2 [x, y]");
+      return isNumberArray(v, 2) || expected("Vec2 [x, y] of finite floats");
     case Kind::Vec3:
-      return isNumberArray(v, 3) || expected("Vec3 [x, y, z]");
+      return isNumberArray(v, 3) || expected("Vec3 [x, y, z] of finite floats");
     case Kind::Vec4: {
       Vec4 colour;
       if (isNumberArray(v, 4)) return true;

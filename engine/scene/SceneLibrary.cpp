@@ -1,5 +1,6 @@
 #include "engine/scene/SceneLibrary.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -71,6 +72,20 @@ std::shared_ptr<const nlohmann::json> SceneLibrary::readJson(const std::filesyst
     }
     error = displayName(file) + ": malformed JSON: " + what;
     return nullptr;
+  } catch (const nlohmann::json::exception& e) {
+    // A number beyond a double (1e400) comes as its own error, without a
+    // place: the line is found from the number's text.
+    std::string what = e.what();
+    if (const auto bracket = what.find("] "); bracket != std::string::npos) what = what.substr(bracket + 2);
+    std::string where;
+    if (const auto open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open + 1) {
+      const std::string& all = text.str();
+      if (const auto at = all.find(what.substr(open + 1, close - open - 1)); at != std::string::npos) {
+        where = " at line " + std::to_string(1 + std::count(all.begin(), all.begin() + static_cast<long>(at), '\n'));
+      }
+    }
+    error = displayName(file) + ": malformed JSON" + where + ": " + what;
+    return nullptr;
   }
 }
 
@@ -119,7 +134,8 @@ bool SceneLibrary::loadIndex(std::string* error) {
 
   TagsAndLayers tags;
   const std::filesystem::path tagsFile = folders_.scenes / kTagsAndLayersFile;
-  if (std::filesystem::exists(tagsFile)) {
+  std::error_code tagsMissing;
+  if (std::filesystem::exists(tagsFile, tagsMissing)) {
     auto json = readJson(tagsFile, why);
     if (!json) return fail(why);
     if (!TagsAndLayers::fromJson(*json, tags, why)) return fail(displayName(tagsFile) + ": " + why);
@@ -201,7 +217,8 @@ std::shared_ptr<const nlohmann::json> SceneLibrary::findPrefab(const std::string
   }
   const std::filesystem::path path = folders_.prefabs / (name + ".json");
   file = displayName(path);
-  if (!std::filesystem::exists(path)) {
+  std::error_code missing;
+  if (!std::filesystem::exists(path, missing)) {
     why = "unknown prefab '" + name + "' (no " + file + ")";
     return nullptr;
   }

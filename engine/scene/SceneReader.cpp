@@ -1,6 +1,7 @@
 #include "engine/scene/SceneReader.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/scene/FieldType.h"
 #include "engine/scene/ParameterExpression.h"
@@ -23,7 +24,7 @@ std::string joinPath(const SceneObjectDesc* parent, const std::string& name) {
 bool readVec3(const nlohmann::json& v, Vec3& out) {
   if (!v.is_array() || v.size() != 3) return false;
   for (const auto& e : v) {
-    if (!e.is_number()) return false;
+    if (!e.is_number() || !math::fitsFloat(e.get<double>())) return false;
   }
   out = Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>());
   return true;
@@ -56,6 +57,12 @@ bool SceneReader::readName(const nlohmann::json& value, std::string& out, std::s
   const std::string name = value.get<std::string>();
   if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
     why = "'" + name + "' cannot be an object name (empty, '.', '..' or containing '/')";
+    return false;
+  }
+  // Control characters (a NUL above all) cut or garble every message and path
+  // the name later appears in; the name is shown escaped, as JSON writes it.
+  if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; })) {
+    why = FieldType::quote(value) + " cannot be an object name (it holds control characters)";
     return false;
   }
   out = name;
@@ -270,11 +277,11 @@ void SceneReader::overrideFields(const nlohmann::json& map, SceneObjectDesc& tar
     if (const auto bracket = key.find('['); bracket != std::string::npos && key.back() == ']') {
       type = key.substr(0, bracket);
       const std::string number = key.substr(bracket + 1, key.size() - bracket - 2);
-      if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
-        issues_.add(file, target.path(), "fields." + key, "expected Type or Type[n]");
+      const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), nth);
+      if (number.empty() || ec != std::errc() || end != number.data() + number.size()) {
+        issues_.add(file, target.path(), "fields." + key, "expected Type or Type[n] with n a small whole number");
         continue;
       }
-      nth = static_cast<std::size_t>(std::stoul(number));
     }
     SceneObjectDesc::ComponentEntry* component = nullptr;
     std::size_t seen = 0;
@@ -374,18 +381,25 @@ void SceneReader::readTransform(const nlohmann::json& t, SceneObjectDesc& desc, 
   }
   checkKeys(t, {"position", "rotation", "scale"}, file, desc.path(), "transform.");
   if (t.contains("position") && !readVec3(t["position"], desc.position)) {
-    issues_.add(file, desc.path(), "transform.position", "expected [x, y, z], got " + FieldType::quote(t["position"]));
+    issues_.add(file, desc.path(), "transform.position",
+                "expected [x, y, z] of finite floats, got " + FieldType::quote(t["position"]));
   }
   if (t.contains("rotation") && !readVec3(t["rotation"], desc.rotation)) {
     issues_.add(file, desc.path(), "transform.rotation",
-                "expected Euler degrees [pitch, yaw, roll], got " + FieldType::quote(t["rotation"]));
+                "expected Euler degrees [pitch, yaw, roll] of finite floats, got " + FieldType::quote(t["rotation"]));
   }
   if (t.contains("scale")) {
+    // A zero or negative scale collapses or turns inside out the object's
+    // colliders and its inverse transform: never meant, always a fault.
     const auto& s = t["scale"];
-    if (s.is_number()) {
-      desc.scale = Vec3(s.get<float>());
-    } else if (!readVec3(s, desc.scale)) {
-      issues_.add(file, desc.path(), "transform.scale", "expected [x, y, z] or one number, got " + FieldType::quote(s));
+    Vec3 scale(1.0f);
+    const bool read = s.is_number() && math::fitsFloat(s.get<double>()) ? (scale = Vec3(s.get<float>()), true)
+                                                                        : readVec3(s, scale);
+    if (!read || scale.x <= 0.0f || scale.y <= 0.0f || scale.z <= 0.0f) {
+      issues_.add(file, desc.path(), "transform.scale",
+                  "expected [x, y, z] or one number, each finite and above 0, got " + FieldType::quote(s));
+    } else {
+      desc.scale = scale;
     }
   }
 }

@@ -15,11 +15,16 @@ engine::Vec3 PlayerAutomationAvatar::feetPosition() const {
 bool PlayerAutomationAvatar::teleportTo(const engine::Vec3& feet, std::string& reason) {
   engine::Transform& body = player_.transform();
   const engine::Vec3 offset = player_.feetPosition ? player_.feetPosition->position() - body.position() : engine::Vec3(0);
-  body.setPosition(feet - offset);
+  const engine::Vec3 to = feet - offset;
+  // A body at infinity or NaN never comes back: physics and every distance break on it.
+  if (!std::isfinite(to.x) || !std::isfinite(to.y) || !std::isfinite(to.z)) {
+    reason = "the point is not a finite position";
+    return false;
+  }
+  body.setPosition(to);
   // The rig follows the eyes after the frame; put it there now so a look or a ray in between sees the new place.
   KRV_SimpleSmoothMouseLook* look = KRV_SimpleSmoothMouseLook::instance;
   if (look && player_.eyesTrans && !player_.isHidden) look->transform().setPosition(player_.eyesTrans->position());
-  (void)reason;
   return true;
 }
 

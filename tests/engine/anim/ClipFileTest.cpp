@@ -134,7 +134,9 @@ TEST_F(ClipFolder, LibraryLoadsByNameOnceAndReportsBadFilesOnce) {
   EXPECT_FALSE(clips.get("Broken", &world.log()));
   EXPECT_FALSE(clips.get("Missing", &world.log()));
   EXPECT_FALSE(clips.get("../KRV_Step", &world.log())) << "names cannot leave the folder";
-  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_FALSE(clips.get(std::string(300, 'K'), &world.log())) << "a name too long for a file is only missing";
+  ASSERT_EQ(errors.size(), 4u);
+  EXPECT_NE(errors[3].find("not found"), std::string::npos) << errors[3];
   EXPECT_NE(errors[0].find("Broken.json: not valid JSON"), std::string::npos) << errors[0];
   EXPECT_NE(errors[1].find("'Missing' not found"), std::string::npos) << errors[1];
   EXPECT_NE(errors[2].find("not a plain name"), std::string::npos) << errors[2];

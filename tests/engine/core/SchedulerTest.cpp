@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace {
@@ -204,6 +207,72 @@ TEST(Timers, FireInOrderOfDueTimeAndSurviveDeactivationButNotDestruction) {
   world.step(0.3f);
   EXPECT_EQ(fired, (std::vector<std::string>{"Early", "Late"}));
 }
+
+enum class Throws { Timer, RoutineFirstStep, RoutineLaterStep };
+
+class AfterAnException : public ::testing::TestWithParam<Throws> {};
+
+struct Thrower : Component {
+  Routine Fails(bool atOnce) {
+    if (!atOnce) co_await NextFrame{};
+    throw std::runtime_error("bad text");
+  }
+};
+
+// One component's exception must leave the scheduler whole: the failure is
+// logged, every other timer and routine of the frame still runs, and later
+// timers, cancels and the world's teardown work as if nothing had happened.
+TEST_P(AfterAnException, TheSchedulerStaysConsistent) {
+  std::vector<std::string> errors;
+  std::vector<std::string> fired;
+  {
+    World world;
+    world.log().setEchoToStderr(false);
+    world.log().addSink([&](engine::LogLevel level, std::string_view text) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    auto* t = world.CreateObject("T")->AddComponent<Thrower>();
+    auto* p = world.CreateObject("P")->AddComponent<Probe>();
+    p->Invoke("Before", 0.05f, [&] { fired.push_back("Before"); });
+    switch (GetParam()) {
+      case Throws::Timer:
+        t->Invoke("Day", 0.05f, [] { throw std::runtime_error("bad text"); });
+        break;
+      case Throws::RoutineFirstStep:
+        t->StartRoutine("Day", t->Fails(true));
+        break;
+      case Throws::RoutineLaterStep:
+        t->StartRoutine("Day", t->Fails(false));
+        break;
+    }
+    p->Invoke("After", 0.05f, [&] { fired.push_back("After"); });
+    p->Invoke("Pending", 5.0f, [&] { fired.push_back("Pending"); });
+    p->StartRoutine("Frames", p->Frames());
+    run(world, 0.2f);
+
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'Day'"), std::string::npos) << errors[0];
+    EXPECT_NE(errors[0].find("bad text"), std::string::npos) << errors[0];
+    EXPECT_EQ(fired, (std::vector<std::string>{"Before", "After"}));
+    EXPECT_EQ(p->log.back(), "f2");
+    EXPECT_FALSE(t->IsRoutineRunning("Day"));
+    EXPECT_FALSE(t->IsInvoking("Day"));
+
+    // Cancelling walks every list the scheduler knows; none may point into
+    // a frame that is gone.
+    EXPECT_TRUE(p->IsInvoking("Pending"));
+    p->CancelInvoke();
+    EXPECT_FALSE(p->IsInvoking("Pending"));
+    t->Invoke("Again", 0.05f, [&] { fired.push_back("Again"); });
+    run(world, 0.1f);
+    EXPECT_EQ(fired.back(), "Again");
+    p->Invoke("AtTeardown", 1.0f, [] {});
+  }
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AfterAnException,
+                         ::testing::Values(Throws::Timer, Throws::RoutineFirstStep, Throws::RoutineLaterStep));
 
 TEST(FixedStep, AccumulatesScaledTimeAndCapsStepsPerFrame) {
   struct Fixed : Component {

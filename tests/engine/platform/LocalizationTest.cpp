@@ -227,6 +227,8 @@ TEST_F(LocalizationTest, FormatProblemsAreReportedWithTheirLine) {
   EXPECT_EQ(loc.translate("odd"), "x");
   EXPECT_EQ(loc.text("odd", "English"), std::optional<std::string>("back\\qslash"));
   EXPECT_TRUE(loc.hasTerm("padded"));
+  // The bad byte is replaced, so no text carries bytes the writers refuse.
+  EXPECT_EQ(loc.text("bad", "English"), std::optional<std::string>("\xEF\xBF\xBD("));
 }
 
 TEST_F(LocalizationTest, WithoutTablesEveryTermStaysAsItIs) {

@@ -3,12 +3,19 @@
 // offscreen driver (or an X display); without one the test fails, loudly.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "RenderFixtureScene.h"
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationSystem.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextureImage.h"
 #include "engine/render/FogEffect.h"
 #include "engine/ui/Canvas.h"
@@ -324,5 +331,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SurfaceCase{"FadedOut", 0, 0, 30, 0, 12}, SurfaceCase{"ThickFog", 1, 0.4f, 30, 0, 20},
                       SurfaceCase{"ThinFog", 1, 0.03f, 30, 120, 230}, SurfaceCase{"BeyondViewDistance", 1, 0, 10, 0, 12}),
     [](const ::testing::TestParamInfo<SurfaceCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+// A copy of the content folder named by GRELL_CONTENT_DIR serves every
+// loader: the renderer's fonts and sprites and the animation clips all come
+// from the copy, where one of each has been changed.
+TEST(ContentFolderTest, ACopyNamedByTheEnvironmentServesFontsSpritesAndClips) {
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::path(::testing::TempDir()) / ("grell-content-" + std::to_string(::getpid()));
+  fs::remove_all(copy);
+  fs::create_directories(copy / "fonts");
+  fs::create_directories(copy / "sprites");
+  fs::copy(fs::path(GRELL_CONTENT_DIR) / "clips", copy / "clips", fs::copy_options::recursive);
+  fs::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf", copy / "fonts" / "DejaVuSans.ttf");
+  TextureImage sprite(3, 2);
+  ASSERT_TRUE(sprite.savePng((copy / "sprites" / "Circle.png").string()));
+  {
+    std::ofstream clip(copy / "clips" / "KRV_Step.json");
+    clip << R"({"length": 4.25, "tracks": [{"property": "localPosition", "keys": [{"time": 0, "value": [0, 0, 0]}]}]})";
+  }
+  ::setenv("GRELL_CONTENT_DIR", copy.c_str(), 1);
+
+  engine::Window window;
+  std::string error;
+  ASSERT_TRUE(rendertest::openTestWindow(window, 160, 90, error)) << error;
+  engine::Renderer renderer(window);
+  ASSERT_TRUE(renderer.initialize(error)) << error;
+  engine::World world;
+  auto step = world.service<engine::AnimationSystem>().clips().get("KRV_Step", &world.log());
+  ::unsetenv("GRELL_CONTENT_DIR");
+
+  EXPECT_EQ(renderer.fonts().locate("DejaVuSans", false).first, (copy / "fonts" / "DejaVuSans.ttf").string());
+  const TextureImage* knob = renderer.sprites().find("Circle");
+  ASSERT_NE(knob, nullptr);
+  EXPECT_EQ(knob->width, 3);
+  EXPECT_EQ(knob->height, 2);
+  ASSERT_TRUE(step);
+  EXPECT_FLOAT_EQ(step->length(), 4.25f);
+  fs::remove_all(copy);
+}
 
 }  // namespace

@@ -230,6 +230,23 @@ INSTANTIATE_TEST_SUITE_P(
                    {"scenes/broken_abstract.json:", "object 'Root/Crate'", "field 'components[0].type'",
                     "FixtureShape is abstract; place one of its kinds (FixtureBox)"}},
         BrokenCase{"missing_file", {"scenes/no_such_scene.json: cannot be read"}},
+        BrokenCase{"broken_override_index",
+                   {"scenes/broken_override_index.json:", "object 'Root/Door1/Leaf'",
+                    "field 'fields.FixtureLight[99999999999999999999999]'", "expected Type or Type[n]"}},
+        BrokenCase{"broken_far_position",
+                   {"scenes/broken_far_position.json:", "object 'Root/Far'", "field 'transform.position'",
+                    "finite floats, got [1e+300,0,0]"}},
+        BrokenCase{"broken_number_overflow",
+                   {"scenes/broken_number_overflow.json: malformed JSON at line 3:", "number overflow parsing '1e400'"}},
+        BrokenCase{"broken_scale",
+                   {"object 'Root/Flat'", "field 'transform.scale'", "above 0, got 0", "object 'Root/Mirrored'",
+                    "above 0, got [1,-1,1]"}},
+        BrokenCase{"broken_field_infinite",
+                   {"object 'Root/Door'", "field 'FixtureDoor.openAngle'", "float, finite and within a float's range"}},
+        BrokenCase{"broken_name_control",
+                   {"scenes/broken_name_control.json:", "field 'name'", "\"Bad\\u0000Name\" cannot be an object name"}},
+        BrokenCase{"broken_long_prefab",
+                   {"scenes/broken_long_prefab.json:", "object 'Root/Long'", "field 'prefab'", "unknown prefab 'WWWW"}},
         BrokenCase{"no_such_scene", {"scene 'no_such_scene' is not listed"}}));
 
 TEST_F(SceneLoadingTest, ScenesSwitchThroughTheWorldAtTheEndOfTheFrame) {
