@@ -80,6 +80,13 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
         result.error = "option --quit-after needs a number of seconds, got '" + v + "'";
       }
       o.quitAfter = s;
+    } else if (arg == "--watchdog") {
+      if (!value(v)) return result;
+      double s = -1;
+      if (!parseNumber(v, s) || !std::isfinite(s) || s <= 0) {
+        result.error = "option --watchdog needs a number of seconds above 0, got '" + v + "'";
+      }
+      o.watchdogSeconds = s;
     } else if (arg == "--screenshot") {
       if (!value(o.screenshotPath)) return result;
       if (o.screenshotPath.empty()) result.error = "option --screenshot needs a file name";
@@ -115,6 +122,7 @@ std::string CommandLine::usage() {
   --script FILE|-       run automation commands (JSON lines) from FILE or standard input
   --events FILE|-       write observable events (JSON lines) to FILE or standard output
   --quit-after SECONDS  quit after this many game seconds
+  --watchdog SECONDS    abort (for a stack and a core) when one frame takes longer than this
   --screenshot FILE     write a PNG of the last frame
   --width N, --height N window size in pixels (default 1280 x 720)
   --fullscreen          start in full screen

@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 #include "app/ComponentCatalog.h"
 #include "app/EventLogWriter.h"
@@ -244,7 +247,38 @@ int GameHost::run() {
   }
 
   const bool fixedFrames = options_.headless || options_.offscreen;
+  // Soaks and bots must tell a hang from a slow run: a frame that never ends
+  // is aborted from beside the loop, so the sanitizers print where it was.
+  std::atomic<long> framesRun{0};
+  std::atomic<bool> loopDone{false};
+  std::thread watchdog;
+  if (options_.watchdogSeconds) {
+    watchdog = std::thread([&framesRun, &loopDone, limit = *options_.watchdogSeconds] {
+      long seen = -1;
+      auto since = std::chrono::steady_clock::now();
+      while (!loopDone.load()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const long now = framesRun.load();
+        if (now != seen) {
+          seen = now;
+          since = std::chrono::steady_clock::now();
+        } else if (std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count() > limit) {
+          std::fprintf(stderr, "grell: watchdog: frame %ld has taken more than %.1f s; aborting\n", now + 1, limit);
+          std::abort();
+        }
+      }
+    });
+  }
+  struct StopWatchdog {
+    std::atomic<bool>& done;
+    std::thread& thread;
+    ~StopWatchdog() {
+      done = true;
+      if (thread.joinable()) thread.join();
+    }
+  } stopWatchdog{loopDone, watchdog};
   while (!shouldQuit()) {
+    ++framesRun;
     if (window_ && !pumpWindowEvents()) break;
     if (script_) script_->update();
     if (driver_) driver_();

@@ -21,6 +21,7 @@ struct LaunchOptions {
   std::string scriptPath;  // "-" reads standard input
   std::string eventsPath;  // "-" writes standard output
   std::optional<double> quitAfter;  // game seconds
+  std::optional<double> watchdogSeconds;  // real seconds one frame may take before the run is aborted
   std::string screenshotPath;
   int width = 1280;
   int height = 720;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/EventStream.h"
+#include "engine/core/JsonDepth.h"
 #include "engine/core/MathTypes.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -100,11 +101,13 @@ std::string checkCommand(const json& c) {
     return optional("seconds", isDuration, "a number of seconds, 0 or more");
   }
   if (name == "mouse") return isPointerDelta(v) ? "" : "\"mouse\" needs [dx, dy], two numbers of at most 100000";
+  if (name == "tap" && isVector(v, 2)) return "";  // a screen point [x, y] in pixels
+  if (name == "type") return v.is_string() ? "" : "\"type\" needs the text to type";
   if (name == "tap" || name == "watch" || name == "screenshot") {
     return isText(v) ? "" : "\"" + name + "\" needs " + (name == "screenshot" ? "a file name" : "an object path");
   }
   if (name == "drag") {
-    if (!isText(v)) return "\"drag\" needs an object path";
+    if (!isText(v) && !isVector(v, 2)) return "\"drag\" needs an object path or a screen point [x, y]";
     if (!c.contains("by") || !isPointerDelta(c["by"])) {
       return "\"drag\" needs \"by\": [dx, dy], two numbers of at most 100000";
     }
@@ -188,6 +191,11 @@ bool ScriptRunner::load(std::istream& in, std::string& error) {
     json command = json::parse(line, nullptr, false);
     if (command.is_discarded() || !command.is_object()) {
       error = "script line " + std::to_string(number) + " is not a JSON object";
+      return false;
+    }
+    if (engine::nestedDeeperThan(command)) {
+      error = "script line " + std::to_string(number) + " is nested deeper than " +
+              std::to_string(engine::kMaxJsonDepth) + " levels";
       return false;
     }
     if (std::string why = checkCommand(command); !why.empty()) {
@@ -312,7 +320,7 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
   }
   if (name == "type") {
     // As typed on a keyboard: the focused text field takes it in the next frame.
-    world.service<engine::Input>().injectText(c["type"].get<std::string>());
+    world.service<engine::Input>().injectText(c.at("type").get<std::string>());
     return Step::Done;
   }
   if (name == "mouse") {
@@ -320,18 +328,23 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     return Step::Done;
   }
   if (name == "tap" || name == "drag") {
-    const std::string path = c.at(name).get<std::string>();
-    engine::GameObject* o = findObject(path);
-    if (!o) {
-      reason_ = "no object '" + path + "'";
-      return Step::Failed;
+    const json& from = c.at(name);
+    if (from.is_array()) {  // a screen point in pixels
+      dragFrom_ = {from.at(0).get<float>(), from.at(1).get<float>()};
+    } else {
+      const std::string path = from.get<std::string>();
+      engine::GameObject* o = findObject(path);
+      if (!o) {
+        reason_ = "no object '" + path + "'";
+        return Step::Failed;
+      }
+      auto point = host_.screenPointOf(*o);
+      if (!point) {
+        reason_ = "'" + path + "' has no screen rectangle";
+        return Step::Failed;
+      }
+      dragFrom_ = *point;
     }
-    auto point = host_.screenPointOf(*o);
-    if (!point) {
-      reason_ = "'" + path + "' has no screen rectangle";
-      return Step::Failed;
-    }
-    dragFrom_ = *point;
     host_.pointer(0, PointerPhase::Down, dragFrom_);
     if (name == "drag") {
       dragBy_ = {c.at("by").at(0).get<float>(), c.at("by").at(1).get<float>()};

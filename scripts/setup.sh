@@ -13,6 +13,8 @@ PACKAGES=(
   libgl1-mesa-dri xvfb xauth
   fonts-dejavu-core fonts-wqy-microhei
   desktop-file-utils appstream
+  # Development: the fuzz targets (libFuzzer) and the sanitizer build of the soak.
+  clang libclang-rt-14-dev
 )
 
 missing=()

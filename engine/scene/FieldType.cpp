@@ -2,9 +2,8 @@
 
 #include <climits>
 #include <cstdint>
-#include <utility>
-#include <vector>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/EnumTable.h"
 #include "engine/scene/TagsAndLayers.h"
@@ -125,19 +124,7 @@ std::string FieldType::quote(const nlohmann::json& value) {
   // Only the head of a value is shown, and the writer recurses, so a value
   // nested thousands deep is summed up instead of written; bad UTF-8 in a
   // string is shown as U+FFFD rather than throwing from inside a message.
-  constexpr std::size_t kShownDepth = 4;
-  std::vector<std::pair<const nlohmann::json*, std::size_t>> open{{&value, 0}};
-  bool deep = false;
-  while (!open.empty() && !deep) {
-    auto [v, depth] = open.back();
-    open.pop_back();
-    if (!v->is_structured()) continue;
-    if (depth >= kShownDepth) {
-      deep = true;
-      break;
-    }
-    for (const auto& child : *v) open.emplace_back(&child, depth + 1);
-  }
+  const bool deep = nestedDeeperThan(value, 4);
   if (deep) return value.is_array() ? "[...] (nested too deep to show)" : "{...} (nested too deep to show)";
   std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
   if (text.size() > 48) text = text.substr(0, 45) + "...";

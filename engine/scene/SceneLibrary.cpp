@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonDepth.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneDocument.h"
@@ -63,6 +64,10 @@ std::shared_ptr<const nlohmann::json> SceneLibrary::readJson(const std::filesyst
   try {
     // Comments are allowed so that level files can explain themselves.
     auto parsed = std::make_shared<const nlohmann::json>(nlohmann::json::parse(text.str(), nullptr, true, true));
+    if (nestedDeeperThan(*parsed)) {
+      error = displayName(file) + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+      return nullptr;
+    }
     jsonCache_.emplace(key, parsed);
     return parsed;
   } catch (const nlohmann::json::parse_error& e) {

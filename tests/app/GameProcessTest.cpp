@@ -7,12 +7,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/platform/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 
@@ -51,6 +57,17 @@ class GameProcessTest : public ::testing::Test {
   // (empty: one in the test folder). `contentDir` sets GRELL_CONTENT_DIR.
   Outcome run(std::vector<std::string> args, const std::string& contentDir = "", std::string events = "") {
     if (events.empty()) events = (dir_ / "events.jsonl").string();
+    const pid_t pid = start(args, contentDir, events);
+    Outcome out;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    out.stderrText = readAll(dir_ / "stderr.txt");
+    if (events.rfind("/dev/", 0) != 0) out.events = readAll(events);
+    return out;
+  }
+
+  pid_t start(const std::vector<std::string>& args, const std::string& contentDir, const std::string& events) {
     std::vector<std::string> argv = {GRELL_EXE, "--headless", "--data-dir", (dir_ / "data").string(), "--events", events};
     argv.insert(argv.end(), args.begin(), args.end());
     const fs::path errFile = dir_ / "stderr.txt";
@@ -69,13 +86,7 @@ class GameProcessTest : public ::testing::Test {
       execv(GRELL_EXE, raw.data());
       _exit(127);
     }
-    Outcome out;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    out.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    out.stderrText = readAll(errFile);
-    if (events.rfind("/dev/", 0) != 0) out.events = readAll(events);
-    return out;
+    return pid;
   }
 
   fs::path dir_;
@@ -170,6 +181,67 @@ TEST_F(GameProcessTest, TheContentFolderCopyIsReadAndBrokenTextIsRepaired) {
       << out.events.substr(0, 2000);
   EXPECT_NE(out.events.find("messages.tsv:" + std::to_string(line) + ": the line is not valid UTF-8"),
             std::string::npos);
+}
+
+// The game changes a stored setting through the automation interface, again
+// and again, and is killed with SIGKILL at a random moment, 50 times over.
+// Each time the store must reopen cleanly (nothing set aside) holding no
+// value but one the game had written by then: the last saved, old or new.
+TEST_F(GameProcessTest, KilledWhileChangingASettingTheStoreReopensWithAWrittenValue) {
+  const fs::path events = dir_ / "events.jsonl";
+  std::mt19937 random(25);
+  std::uniform_int_distribution<int> delayMs(150, 900);
+  std::vector<int> doneInRound;
+  int sawSaves = 0;
+  for (int round = 0; round < 50; ++round) {
+    SCOPED_TRACE(round);
+    // Values "R<round>-<n>", so that a value kept from an earlier round is known as old.
+    std::string script;
+    for (int i = 1; i <= 4000; ++i) {
+      script += "{\"call\": \"OnChangeLanguage\", \"component\": \"KRV_SettingsController\", \"args\": [\"R" +
+                std::to_string(round) + "-" + std::to_string(i) + "\"]}\n{\"wait\": 0.05}\n";
+    }
+    const fs::path scriptFile = writeScript(script);
+    const pid_t pid = start({"--script", scriptFile.string()}, "", events.string());
+    ::usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed; give it more to do";
+
+    // The call commands the game had finished: "script" events of even index.
+    const std::string log = readAll(events);
+    int done = 0;
+    for (std::size_t at = log.find("\"command\": \"call\", \"status\": \"done\""); at != std::string::npos;
+         at = log.find("\"command\": \"call\", \"status\": \"done\"", at + 1)) {
+      ++done;
+    }
+    doneInRound.push_back(done);
+    engine::Log storeLog;
+    storeLog.setEchoToStderr(false);
+    std::vector<std::string> errors;
+    storeLog.addSink([&](engine::LogLevel level, std::string_view text) {
+      if (level == engine::LogLevel::Error) errors.emplace_back(text);
+    });
+    engine::KeyValueStore store(engine::KeyValueStore::fileIn(dir_ / "data"), storeLog);
+    EXPECT_TRUE(store.isPersistent());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    if (store.hasKey("lang")) {
+      const std::string lang = store.getString("lang");
+      int inRound = -1, n = -1;
+      ASSERT_EQ(std::sscanf(lang.c_str(), "R%d-%d", &inRound, &n), 2) << lang;
+      ASSERT_GE(inRound, 0);
+      ASSERT_LE(inRound, round) << lang;
+      EXPECT_GE(n, 1);
+      EXPECT_LE(n, doneInRound[static_cast<std::size_t>(inRound)]) << lang << ": a value the game had not yet written";
+      sawSaves += inRound == round;
+    }
+  }
+  for (const auto& entry : fs::directory_iterator(dir_ / "data")) {
+    EXPECT_EQ(entry.path().filename().string().find(".broken-"), std::string::npos) << entry.path();
+  }
+  // Many rounds must have got past a save of their own, or the test did not test it.
+  EXPECT_GE(sawSaves, 15);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -248,6 +250,46 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"broken_long_prefab",
                    {"scenes/broken_long_prefab.json:", "object 'Root/Long'", "field 'prefab'", "unknown prefab 'WWWW"}},
         BrokenCase{"no_such_scene", {"scene 'no_such_scene' is not listed"}}));
+
+struct DeepCase {
+  const char* name;
+  int depth;
+  const char* prefix;
+  const char* open;   // repeated `depth` times
+  const char* core;
+  const char* close;  // repeated `depth` times
+  const char* suffix;
+};
+
+class DeepFileTest : public SceneLoadingTest, public ::testing::WithParamInterface<DeepCase> {};
+
+// Files an editor or a mod writes by mistake: nesting thousands deep must
+// fail with the file named, not overflow the stack in a copy, a compare or
+// the writing of the error message.
+TEST_P(DeepFileTest, IsRefusedWithTheFileNamed) {
+  const DeepCase& c = GetParam();
+  std::string text = std::string("{\"objects\": [") + c.prefix;
+  for (int i = 0; i < c.depth; ++i) text += c.open;
+  text += c.core;
+  for (int i = 0; i < c.depth; ++i) text += c.close;
+  text += std::string(c.suffix) + "]}";
+  const auto file = std::filesystem::temp_directory_path() / ("grell_deep_" + std::string(c.name) + ".json");
+  std::ofstream(file) << text;
+  std::string error;
+  EXPECT_FALSE(library.validateFile(file, error));
+  EXPECT_NE(error.find(file.filename().string()), std::string::npos) << error;
+  EXPECT_NE(error.find("nested deeper than 256 levels"), std::string::npos) << error;
+  std::filesystem::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DeepFileTest,
+    ::testing::Values(
+        DeepCase{"Children", 10000, "", "{\"name\": \"A\", \"children\": [", "{\"name\": \"B\"}", "]}", ""},
+        DeepCase{"Field", 10000, "{\"name\": \"A\", \"components\": [{\"type\": \"FixtureDoor\", \"fields\": {\"stops\": ",
+                 "[", "1", "]", "}}]}"},
+        DeepCase{"Name", 100000, "{\"name\": ", "[", "1", "]", "}"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SceneLoadingTest, ScenesSwitchThroughTheWorldAtTheEndOfTheFrame) {
   std::string error;

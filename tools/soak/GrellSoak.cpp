@@ -1,0 +1,267 @@
+// Monkey soak: plays the game with random but valid automation scripts (held
+// keys, looks, taps on random points, drags, walks, waits) over every scene,
+// one seed per run, and reports game-hours played, crashes, sanitizer
+// findings, hangs and stuck run states. Each failing run is kept as a
+// reproducer: its script, its command line and what the game printed.
+//
+//   grell_soak --game PATH --out DIR [--game-minutes N] [--runs N | --game-hours H]
+//              [--seed S] [--scenes 0,1,2,3,4,SchoolSceneMenu] [--timeout SECONDS]
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+struct Options {
+  std::string game;
+  fs::path out = "soak-out";
+  double gameMinutes = 2.0;
+  int runs = 0;
+  double gameHours = 0.0;
+  unsigned seed = 1;
+  std::vector<std::string> scenes = {"0", "1", "2", "3", "4", "SchoolSceneMenu"};
+  double timeoutSeconds = 0;  // wall time per run; 0: from the game time
+  double stuckSeconds = 600;  // game seconds after a capture with no new day, game over or escape
+};
+
+std::string readAll(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Everything the monkey does is a command the automation interface checks
+// and that cannot fail by itself, so a run only ends by its time, a crash or
+// a hang: keys by SDL name, moves and taps in screen pixels.
+std::string makeScript(std::mt19937& rng, double gameSeconds) {
+  auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+  auto pick = [&](std::initializer_list<const char*> items) {
+    return *(items.begin() + std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(rng));
+  };
+  auto num = [](double v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.2f", v);
+    return std::string(b);
+  };
+  std::string s;
+  double t = 0;
+  while (t < gameSeconds) {
+    const double roll = uniform(0, 1);
+    if (roll < 0.25) {  // a walk: a held direction, sometimes turning while it lasts
+      const double secs = uniform(0.2, 3.0);
+      s += std::string("{\"hold\": \"") + pick({"W", "W", "A", "S", "D"}) + "\", \"seconds\": " + num(secs) + "}\n";
+      t += secs;
+    } else if (roll < 0.40) {  // a look
+      const int steps = 1 + static_cast<int>(uniform(0, 6));
+      for (int i = 0; i < steps; ++i) {
+        s += "{\"mouse\": [" + num(uniform(-120, 120)) + ", " + num(uniform(-60, 60)) + "]}\n{\"wait\": 0.05}\n";
+        t += 0.05;
+      }
+    } else if (roll < 0.58) {  // a tap anywhere: the buttons are large, the screen is small
+      s += "{\"tap\": [" + num(uniform(0, 1280)) + ", " + num(uniform(0, 720)) + "]}\n";
+    } else if (roll < 0.66) {  // a drag (the stick on the left, the look area on the right)
+      const double secs = uniform(0.2, 1.2);
+      s += "{\"drag\": [" + num(uniform(0, 1280)) + ", " + num(uniform(0, 720)) + "], \"by\": [" +
+           num(uniform(-300, 300)) + ", " + num(uniform(-300, 300)) + "], \"seconds\": " + num(secs) + "}\n";
+      t += secs;
+    } else if (roll < 0.80) {  // an action key
+      s += std::string("{\"key\": \"") + pick({"E", "E", "E", "Q", "C", "H", "F", "Escape", "Space", "Return"}) + "\"}\n";
+    } else {
+      const double secs = uniform(0.3, 5.0);
+      s += "{\"wait\": " + num(secs) + "}\n";
+      t += secs;
+    }
+  }
+  return s;
+}
+
+struct RunResult {
+  int code = 0;
+  bool signalled = false;
+  bool timedOut = false;
+  bool sanitizer = false;
+  bool hang = false;
+  bool stuck = false;
+  double gameSecondsReached = 0;
+  std::string detail;
+};
+
+RunResult runOnce(const Options& o, const fs::path& dir, const std::string& scene, unsigned seed, double gameSeconds,
+                  std::vector<std::string>& argvOut) {
+  const fs::path script = dir / "script.jsonl";
+  const fs::path events = dir / "events.jsonl";
+  const fs::path err = dir / "stderr.txt";
+  std::vector<std::string> argv = {o.game,           "--headless",      "--data-dir",      (dir / "data").string(),
+                                   "--scene",        scene,             "--seed",          std::to_string(seed),
+                                   "--script",       script.string(),   "--events",        events.string(),
+                                   "--quit-after",   std::to_string(gameSeconds), "--watchdog", "10"};
+  argvOut = argv;
+  const double limit = o.timeoutSeconds > 0 ? o.timeoutSeconds : 120 + gameSeconds * 2;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 2);
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<char*> raw;
+    for (auto& a : argv) raw.push_back(a.data());
+    raw.push_back(nullptr);
+    execv(o.game.c_str(), raw.data());
+    _exit(127);
+  }
+  RunResult r;
+  const auto start = std::chrono::steady_clock::now();
+  int status = 0;
+  while (true) {
+    const pid_t done = waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() > limit) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      r.timedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  r.signalled = WIFSIGNALED(status) && !r.timedOut;
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  const std::string errText = readAll(err);
+  r.sanitizer = errText.find("ERROR: AddressSanitizer") != std::string::npos ||
+                errText.find("ERROR: LeakSanitizer") != std::string::npos ||
+                errText.find("runtime error:") != std::string::npos;
+  r.hang = r.timedOut || errText.find("grell: watchdog:") != std::string::npos;
+
+  // Game time reached, and captures that lead nowhere.
+  std::istringstream lines(readAll(events));
+  std::string line;
+  double lastCapture = -1;
+  while (std::getline(lines, line)) {
+    json e = json::parse(line, nullptr, false);
+    if (!e.is_object()) continue;
+    const double t = e.value("t", 0.0);
+    r.gameSecondsReached = std::max(r.gameSecondsReached, t);
+    const std::string name = e.value("event", "");
+    if (name == "grell" && e.value("state", "") == "ATTACK") {
+      if (lastCapture < 0) lastCapture = t;
+    } else if (name == "day" || name == "run" || name == "scene_loaded") {
+      lastCapture = -1;
+    }
+  }
+  if (lastCapture >= 0 && r.gameSecondsReached - lastCapture > o.stuckSeconds) {
+    r.stuck = true;
+    r.detail = "captured at t=" + std::to_string(lastCapture) + " and nothing followed";
+  }
+  if (r.code != 0 && r.code != 3 && !r.hang && r.detail.empty()) r.detail = "exit code " + std::to_string(r.code);
+  return r;
+}
+
+bool parse(int argc, char** argv, Options& o) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (a == "--game") o.game = next();
+    else if (a == "--out") o.out = next();
+    else if (a == "--game-minutes") o.gameMinutes = std::atof(next().c_str());
+    else if (a == "--runs") o.runs = std::atoi(next().c_str());
+    else if (a == "--game-hours") o.gameHours = std::atof(next().c_str());
+    else if (a == "--seed") o.seed = static_cast<unsigned>(std::strtoul(next().c_str(), nullptr, 10));
+    else if (a == "--timeout") o.timeoutSeconds = std::atof(next().c_str());
+    else if (a == "--stuck-after") o.stuckSeconds = std::atof(next().c_str());
+    else if (a == "--scenes") {
+      o.scenes.clear();
+      std::stringstream list(next());
+      for (std::string s; std::getline(list, s, ',');) o.scenes.push_back(s);
+    } else {
+      std::fprintf(stderr, "grell_soak: unknown option '%s'\n", a.c_str());
+      return false;
+    }
+  }
+  if (o.game.empty() || o.gameMinutes <= 0 || o.scenes.empty()) {
+    std::fprintf(stderr, "usage: grell_soak --game PATH --out DIR [--game-minutes N] [--runs N | --game-hours H] "
+                         "[--seed S] [--scenes LIST] [--timeout SECONDS] [--stuck-after GAME_SECONDS]\n");
+    return false;
+  }
+  if (o.runs <= 0 && o.gameHours <= 0) o.runs = static_cast<int>(o.scenes.size());
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (!parse(argc, argv, o)) return 2;
+  fs::create_directories(o.out / "failures");
+  double played = 0;
+  int runs = 0, crashes = 0, sanitizer = 0, hangs = 0, stuck = 0;
+  const double seconds = o.gameMinutes * 60.0;
+  // Runs that end early (a failed start) must not make a time budget endless.
+  const int maxRuns = o.runs > 0 ? o.runs : 3 * static_cast<int>(o.gameHours * 3600.0 / seconds + 1) + 6;
+  for (int i = 0; i < maxRuns && (o.runs > 0 || played < o.gameHours * 3600.0); ++i) {
+    const std::string scene = o.scenes[static_cast<std::size_t>(i) % o.scenes.size()];
+    const unsigned seed = o.seed + static_cast<unsigned>(i);
+    const fs::path dir = o.out / "current";
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::mt19937 rng(seed);
+    const std::string script = makeScript(rng, seconds);
+    std::ofstream(dir / "script.jsonl") << script;
+    std::vector<std::string> argvUsed;
+    const RunResult r = runOnce(o, dir, scene, seed, seconds, argvUsed);
+    ++runs;
+    played += r.gameSecondsReached;
+    const bool crash = r.signalled || (r.code != 0 && r.code != 3 && !r.hang && !r.sanitizer);
+    crashes += crash;
+    sanitizer += r.sanitizer;
+    hangs += r.hang;
+    stuck += r.stuck;
+    std::printf("run %d scene %s seed %u: %.0f game-s%s%s%s%s%s\n", i, scene.c_str(), seed, r.gameSecondsReached,
+                crash ? " CRASH" : "", r.sanitizer ? " SANITIZER" : "", r.hang ? " HANG" : "", r.stuck ? " STUCK" : "",
+                r.detail.empty() ? "" : (" (" + r.detail + ")").c_str());
+    std::fflush(stdout);
+    if (crash || r.sanitizer || r.hang || r.stuck) {
+      const fs::path keep = o.out / "failures" / ("run-" + std::to_string(i) + "-seed-" + std::to_string(seed));
+      fs::remove_all(keep);
+      fs::create_directories(keep);
+      for (const char* f : {"script.jsonl", "stderr.txt", "events.jsonl"}) {
+        std::error_code ec;
+        fs::copy_file(dir / f, keep / f, ec);
+      }
+      std::ofstream repro(keep / "repro.sh");
+      repro << "#!/bin/sh\n# Replays the failing run; the script and seed make it the same run.\ncd \"$(dirname \"$0\")\"\n";
+      for (std::size_t k = 0; k < argvUsed.size(); ++k) {
+        std::string a = argvUsed[k];
+        if (a == (dir / "script.jsonl").string()) a = "script.jsonl";
+        if (a == (dir / "events.jsonl").string()) a = "events-replay.jsonl";
+        if (a == (dir / "data").string()) a = "data";
+        repro << "'" << a << "' ";
+      }
+      repro << "\n";
+      fs::permissions(keep / "repro.sh", fs::perms::owner_all, fs::perm_options::add);
+    }
+  }
+  fs::remove_all(o.out / "current");
+  const json summary = {{"runs", runs},           {"game_hours", played / 3600.0}, {"crashes", crashes},
+                        {"sanitizer_reports", sanitizer}, {"hangs", hangs},     {"stuck_runs", stuck}};
+  std::ofstream(o.out / "summary.json") << summary.dump(2) << "\n";
+  std::printf("soak: %s\n", summary.dump().c_str());
+  return crashes + sanitizer + hangs + stuck == 0 ? 0 : 1;
+}
