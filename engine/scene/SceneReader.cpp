@@ -41,7 +41,9 @@ bool SceneReader::checkKeys(const nlohmann::json& j, std::initializer_list<const
                             const std::string& file, const std::string& object, const std::string& prefix) {
   bool ok = true;
   for (const auto& [key, value] : j.items()) {
-    if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return key == a; })) {
+    // Bindings reach lambdas through init-captures: clang 14, which builds the
+    // fuzz targets, cannot capture a structured binding itself.
+    if (std::none_of(allowed.begin(), allowed.end(), [&k = key](const char* a) { return k == a; })) {
       issues_.add(file, object, prefix + key, "unknown key");
       ok = false;
     }
@@ -121,7 +123,7 @@ std::unique_ptr<SceneObjectDesc> SceneReader::readObject(const nlohmann::json& j
   desc->file = file;
   desc->scope = scope;
   for (const auto& [key, value] : j.items()) {
-    if (std::none_of(std::begin(kObjectKeys), std::end(kObjectKeys), [&](const char* k) { return key == k; })) {
+    if (std::none_of(std::begin(kObjectKeys), std::end(kObjectKeys), [&name = key](const char* k) { return name == k; })) {
       issues_.add(file, desc->path(), key, key == "fields" || key == "overrides" || key == "parameters"
                                                ? "only prefab instances take \"" + key + "\""
                                                : "unknown key");
@@ -301,7 +303,7 @@ void SceneReader::overrideFields(const nlohmann::json& map, SceneObjectDesc& tar
     }
     for (const auto& [name, value] : fields.items()) {
       auto existing = std::find_if(component->fields.begin(), component->fields.end(),
-                                   [&](const SceneObjectDesc::Field& f) { return f.name == name; });
+                                   [&n = name](const SceneObjectDesc::Field& f) { return f.name == n; });
       SceneObjectDesc::Field field{name, value, file, scope, nullptr};
       if (existing != component->fields.end()) {
         *existing = std::move(field);
