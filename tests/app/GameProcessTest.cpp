@@ -201,6 +201,7 @@ TEST_F(GameProcessTest, KilledWhileChangingASettingTheStoreReopensWithAWrittenVa
       script += "{\"call\": \"OnChangeLanguage\", \"component\": \"KRV_SettingsController\", \"args\": [\"R" +
                 std::to_string(round) + "-" + std::to_string(i) + "\"]}\n{\"wait\": 0.05}\n";
     }
+    script += "{\"wait\": 1000000}\n";  // the game never ends by itself before the kill
     const fs::path scriptFile = writeScript(script);
     const pid_t pid = start({"--script", scriptFile.string()}, "", events.string());
     ::usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
