@@ -86,6 +86,7 @@ int GameHost::setUp(std::string& error) {
   if (!dataDir.empty()) world_.service<engine::NavMeshSurface>().cacheDirectory = (dataDir / "navcache").string();
   const std::string content = engine::contentDirectory();
   application.contentDirectory = content;
+  world_.log().info("content from " + content);
   if (!options_.deploymentPath.empty() &&
       !world_.service<game::KRV_DeploymentSettings>().load(options_.deploymentPath)) {
     error = "cannot read the deployment settings '" + options_.deploymentPath + "'";
@@ -129,6 +130,9 @@ int GameHost::setUp(std::string& error) {
   std::string indexError;
   if (!scenes_->loadIndex(&indexError)) {
     error = "cannot read the scene table: " + indexError;
+    if (!std::filesystem::is_regular_file(std::filesystem::path(content) / "scenes" / "index.json")) {
+      error += "\n" + engine::describeContentSearch();
+    }
     return kExitFatal;
   }
   scenes_->install(world_);

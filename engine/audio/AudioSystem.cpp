@@ -1,11 +1,13 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <filesystem>
 
 #include "engine/audio/AudioChannel.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
+#include "engine/core/ContentDirectory.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -28,7 +30,16 @@ bool AudioSystem::open(AudioBackendChoice choice) {
 
 int AudioSystem::loadClips(const std::string& folder) { return clips_.loadFolder(folder, world_.log()); }
 
-std::string AudioSystem::defaultSoundsFolder() { return GRELL_GENERATED_SOUNDS_DIR; }
+std::string AudioSystem::defaultSoundsFolder() {
+  // An installed game carries its generated sounds in its content folder; a
+  // build tree keeps them in the build folder, out of the sources.
+  const std::filesystem::path installed = std::filesystem::path(contentDirectory()) / "sounds";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(installed, ec)) {
+    if (entry.path().extension() == ".wav") return installed.string();
+  }
+  return GRELL_GENERATED_SOUNDS_DIR;
+}
 
 AudioChannel* AudioSystem::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume) {
   return device_->playClipAtPoint(std::move(clip), position, volume);
