@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace app {
 
@@ -17,7 +18,7 @@ bool parseNumber(const std::string& text, T& out) {
 
 }  // namespace
 
-ParseResult CommandLine::parse(const std::vector<std::string>& args) {
+ParseResult CommandLine::parseArguments(const std::vector<std::string>& args) {
   ParseResult result;
   LaunchOptions& o = result.options;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -105,6 +106,24 @@ ParseResult CommandLine::parse(const std::vector<std::string>& args) {
   if (o.headless && !o.screenshotPath.empty()) {
     result.error = "option --screenshot needs a rendered run; use --offscreen instead of --headless";
   }
+  return result;
+}
+
+ParseResult CommandLine::parse(const std::vector<std::string>& args) {
+  ParseResult result = parseArguments(args);
+  // The message quotes what was typed; control characters in it (a newline
+  // in an argument) would break the one line the shell and the logs expect.
+  std::string shown;
+  for (char c : result.error) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned char>(c));
+      shown += escaped;
+    } else {
+      shown += c;
+    }
+  }
+  result.error = shown;
   return result;
 }
 

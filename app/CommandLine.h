@@ -16,6 +16,9 @@ class CommandLine {
  public:
   static ParseResult parse(const std::vector<std::string>& args);
   static std::string usage();
+
+ private:
+  static ParseResult parseArguments(const std::vector<std::string>& args);
 };
 
 }  // namespace app

@@ -45,6 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CommandLineErrors,
                                            BadCase{{"--difficulty", "3"}, "--difficulty"},
                                            BadCase{{"--quit-after", "-1"}, "--quit-after"},
                                            BadCase{{"--width", "12"}, "--width"},
-                                           BadCase{{"--headless", "--screenshot", "a.png"}, "--screenshot"}));
+                                           BadCase{{"--headless", "--screenshot", "a.png"}, "--screenshot"},
+                                           BadCase{{"--head\nless"}, "--head\\x0aless"}));
 
 }  // namespace

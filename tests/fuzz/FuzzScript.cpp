@@ -75,12 +75,12 @@ class FuzzHost : public app::ScriptHost {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static engine::ComponentRegistry registry = [] {
-    engine::ComponentRegistry r;
-    engine::registerEngineComponents(r);
+  static engine::ComponentRegistry* registry = [] {
+    auto* r = new engine::ComponentRegistry;  // lives for the whole fuzzing process
+    engine::registerEngineComponents(*r);
     return r;
   }();
-  FuzzHost host(registry);
+  FuzzHost host(*registry);
   app::ScriptRunner runner(host);
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   std::string error;
