@@ -207,6 +207,11 @@ void KRV_SimpleSmoothMouseLook::StartGameOverAnimation() {
     transform().setLocalPosition(offset);
     transform().setLocalRotation(engine::Quat(1, 0, 0, 0));
   }
+  // The walker puts the rig back at the eyes after every frame; left running it would drag the
+  // staged view back to the capture spot.
+  if (KRV_MyController* child = KRV_PlayersManager::CurrentChild()) {
+    if (child->movement) child->movement->setEnabled(false);
+  }
   if (transform().childCount() > 0) transform().child(0)->setLocalPosition({0, 0, 0});
   transform().setEulerAngles({0, 0, 180});
   if (KRV_CameraMoveAnimation::instance) KRV_CameraMoveAnimation::instance->StopAllAnimations();
