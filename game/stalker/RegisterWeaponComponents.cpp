@@ -7,6 +7,8 @@
 #include "game/player/KRV_TorchLightDistance.h"
 #include "game/stalker/KRV_AmmoBehivours.h"
 #include "game/stalker/KRV_DifficultyManager.h"
+#include "game/stalker/KRV_HeadBehaviour.h"
+#include "game/stalker/KRV_NeckBehaviour.h"
 #include "game/stalker/ShotgunShoot.h"
 
 namespace game {
@@ -35,6 +37,19 @@ void registerWeaponComponents(engine::ComponentRegistry& registry) {
       .field("mainCamera", &D::mainCamera)
       .field("lightdis", &D::lightdis)
       .field("fog", &D::fog);
+
+  using H = KRV_HeadBehaviour;
+  registry.add<H>("KRV_HeadBehaviour")
+      .field("smoothRotation", &H::smoothRotation)
+      .field("minAngle", &H::minAngle)
+      .field("maxAngle", &H::maxAngle)
+      .field("turnAxis", &H::turnAxis)
+      .readOnly("rotationAngle", [](const H& h) { return h.rotationAngle; });
+  using N = KRV_NeckBehaviour;
+  registry.add<N>("KRV_NeckBehaviour")
+      .field("smoothRotation", &N::smoothRotation)
+      .field("turnAxis", &N::turnAxis)
+      .readOnly("rotationAngle", [](const N& n) { return n.rotationAngle; });
 }
 
 }  // namespace game
