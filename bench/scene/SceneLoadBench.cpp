@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -70,23 +71,38 @@ struct Fixture {
   ~Fixture() { fs::remove_all(dir); }
 };
 
+// The engine's components and a scene library over a fixture folder; every
+// iteration loads into a fresh world with the library installed.
+struct BenchScenes {
+  engine::ComponentRegistry registry;
+  std::unique_ptr<engine::SceneLibrary> library;
+
+  bool open(const fs::path& dir, benchmark::State& state) {
+    engine::registerEngineComponents(registry);
+    library = std::make_unique<engine::SceneLibrary>(registry, engine::SceneLibrary::Folders{dir, dir / "prefabs"});
+    std::string error;
+    if (library->loadIndex(&error)) return true;
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  std::unique_ptr<engine::World> freshWorld() {
+    auto world = std::make_unique<engine::World>();
+    world->log().setEchoToStderr(false);
+    library->install(*world);
+    return world;
+  }
+};
+
 void loadScene(benchmark::State& state, bool cold) {
   const int rooms = static_cast<int>(state.range(0));
   Fixture fixture(rooms);
-  engine::ComponentRegistry registry;
-  engine::registerEngineComponents(registry);
-  engine::SceneLibrary library(registry, {fixture.dir, fixture.dir / "prefabs"});
+  BenchScenes scenes;
+  if (!scenes.open(fixture.dir, state)) return;
   std::string error;
-  if (!library.loadIndex(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   for (auto _ : state) {
     state.PauseTiming();
-    if (cold) library.clearCache();
-    auto world = std::make_unique<engine::World>();
-    world->log().setEchoToStderr(false);
-    library.install(*world);
+    if (cold) scenes.library->clearCache();
+    auto world = scenes.freshWorld();
     state.ResumeTiming();
     if (!world->LoadSceneNow("Bench", &error)) {
       state.SkipWithError(error.c_str());
@@ -130,20 +146,13 @@ struct RootsFixture {
 void BM_SceneLoadRoots(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   RootsFixture fixture(count);
-  engine::ComponentRegistry registry;
-  engine::registerEngineComponents(registry);
-  engine::SceneLibrary library(registry, {fixture.dir, fixture.dir / "prefabs"});
+  BenchScenes scenes;
+  if (!scenes.open(fixture.dir, state)) return;
   std::string error;
-  if (!library.loadIndex(&error)) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
   for (auto _ : state) {
     state.PauseTiming();
-    library.clearCache();
-    auto world = std::make_unique<engine::World>();
-    world->log().setEchoToStderr(false);
-    library.install(*world);
+    scenes.library->clearCache();
+    auto world = scenes.freshWorld();
     state.ResumeTiming();
     const auto loadStart = std::chrono::steady_clock::now();
     if (!world->LoadSceneNow("Roots", &error)) {

@@ -12,6 +12,8 @@ namespace engine {
 
 namespace {
 
+constexpr const char* kFromEnvironment = "GRELL_CONTENT_DIR";
+
 bool holdsContent(const std::string& folder) {
   std::error_code ec;
   return std::filesystem::is_regular_file(std::filesystem::path(folder) / "scenes" / "index.json", ec);
@@ -30,8 +32,8 @@ std::string installedBesideExecutable() {
 
 std::vector<ContentCandidate> contentDirectoryCandidates() {
   std::vector<ContentCandidate> out;
-  const char* env = std::getenv("GRELL_CONTENT_DIR");
-  if (env != nullptr && *env != '\0') out.push_back({env, "GRELL_CONTENT_DIR"});
+  const char* env = std::getenv(kFromEnvironment);
+  if (env != nullptr && *env != '\0') out.push_back({env, kFromEnvironment});
   const std::string installed = installedBesideExecutable();
   if (!installed.empty()) out.push_back({installed, "beside the executable"});
   out.push_back({GRELL_CONTENT_DIR, "the build tree"});
@@ -43,9 +45,7 @@ std::string contentDirectory() {
   // GRELL_CONTENT_DIR is taken as given even when it is broken, so a wrong
   // setting fails loudly with its own path instead of silently playing the
   // installed game.
-  if (std::getenv("GRELL_CONTENT_DIR") != nullptr && *std::getenv("GRELL_CONTENT_DIR") != '\0') {
-    return candidates.front().folder;
-  }
+  if (candidates.front().why == kFromEnvironment) return candidates.front().folder;
   for (const ContentCandidate& c : candidates) {
     if (holdsContent(c.folder)) return c.folder;
   }
