@@ -25,6 +25,14 @@ struct VoiceParams {
   float lowPassGainHF = 1;     ///< high-frequency gain of a muffling low-pass; 1 = none. [Limits: 0..1]
 };
 
+/// What stands between the ear and a positional sound (walls, doors, floors):
+/// the share of its volume and of its highs that come through.
+struct SoundPath {
+  float gain = 1;    ///< [Limits: 0..1]
+  float gainHF = 1;  ///< [Limits: 0..1]
+  bool operator==(const SoundPath&) const = default;
+};
+
 /// The listener's ear, in engine space; `forward` and `up` need not be normalised.
 struct ListenerPose {
   Vec3 position{0, 0, 0};
@@ -63,6 +71,10 @@ class AudioBackend {
 
   /// `gain` 0 switches the listener off.
   virtual void setListener(const ListenerPose& pose, float gain) = 0;
+
+  /// Asks for binaural (HRTF) output or plain panning; whether HRTF is on afterwards.
+  virtual bool setHrtf(bool) { return false; }
+  virtual bool hrtfActive() const { return false; }
 
   /// Once per frame with the unscaled frame time: the silent backend advances
   /// its voices; a real one runs on its own clock and only tidies up. [Units: s]

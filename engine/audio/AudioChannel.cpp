@@ -1,6 +1,7 @@
 #include "engine/audio/AudioChannel.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -31,14 +32,18 @@ VoiceParams AudioChannel::paramsFor(float volumeScale, bool loop) const {
   VoiceParams p;
   const AudioMixerGroup* g = group_ ? group_ : &device_->mixer().master();
   p.gain = (mute_ ? 0.0f : volume_ * volumeScale) * g->effectiveVolume();
-  p.lowPassGainHF = device_->backend().supportsLowPass() ? g->effectiveLowPassGainHF() : 1.0f;
+  const bool lowPass = device_->backend().supportsLowPass();
+  p.lowPassGainHF = lowPass ? g->effectiveLowPassGainHF() : 1.0f;
   p.pitch = pitch_;
   p.loop = loop;
   p.spatial = spatial_;
   p.position = position_;
   p.minDistance = minDistance_;
   p.maxDistance = maxDistance_;
-  if (spatial_) p.gain *= rangeFade(glm::distance(position_, device_->listener().position));
+  if (spatial_) {
+    p.gain *= rangeFade(glm::distance(position_, device_->listener().position)) * occlusion_.gain;
+    if (lowPass) p.lowPassGainHF *= occlusion_.gainHF;
+  }
   return p;
 }
 
@@ -110,6 +115,28 @@ void AudioChannel::setMinDistance(float metres) {
 void AudioChannel::setMaxDistance(float metres) {
   maxDistance_ = std::max(metres, minDistance_);
   pushParams();
+}
+
+void AudioChannel::setOcclusion(const SoundPath& target, bool snap) {
+  occlusionTarget_ = {std::clamp(target.gain, 0.0f, 1.0f), std::clamp(target.gainHF, 0.0f, 1.0f)};
+  if (snap && !(occlusion_ == occlusionTarget_)) {
+    occlusion_ = occlusionTarget_;
+    if (spatial_) pushParams();
+  }
+}
+
+void AudioChannel::glideOcclusion(float deltaSeconds) {
+  if (occlusion_ == occlusionTarget_) return;
+  // About a tenth of a second to settle: as fast as a door swings, slow enough not to click.
+  constexpr float kSettle = 0.08f;
+  const float k = 1.0f - std::exp(-std::max(deltaSeconds, 0.0f) / kSettle);
+  auto glide = [k](float& v, float to) {
+    v += (to - v) * k;
+    if (std::fabs(to - v) < 0.002f) v = to;
+  };
+  glide(occlusion_.gain, occlusionTarget_.gain);
+  glide(occlusion_.gainHF, occlusionTarget_.gainHF);
+  if (spatial_) pushParams();
 }
 
 void AudioChannel::setGroup(AudioMixerGroup* group) {

@@ -47,6 +47,14 @@ class AudioChannel {
   /// No further roll-off beyond. [Units: m] [Limits: >= minDistance]
   void setMaxDistance(float metres);
   float maxDistance() const { return maxDistance_; }
+  /// What the level puts between this positional sound and the ear. With
+  /// `snap` false the change glides (glideOcclusion) so a door closing does
+  /// not click; a sound that starts takes it at once.
+  void setOcclusion(const SoundPath& target, bool snap);
+  const SoundPath& occlusion() const { return occlusion_; }
+  const SoundPath& occlusionTarget() const { return occlusionTarget_; }
+  /// Moves the heard occlusion toward its target. [Units: s]
+  void glideOcclusion(float deltaSeconds);
   /// Null routes straight to the master group.
   void setGroup(AudioMixerGroup* group);
   AudioMixerGroup* group() const { return group_; }
@@ -97,6 +105,8 @@ class AudioChannel {
   std::shared_ptr<const AudioClip> clip_;
   AudioMixerGroup* group_ = nullptr;
   Vec3 position_{0, 0, 0};
+  SoundPath occlusion_;
+  SoundPath occlusionTarget_;
   double pendingTime_ = 0;
   float volume_ = 1;
   float pitch_ = 1;

@@ -36,13 +36,15 @@ std::unique_ptr<AudioChannel> AudioDevice::createChannel() {
   return channel;
 }
 
-AudioChannel* AudioDevice::playClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume) {
+AudioChannel* AudioDevice::playClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume,
+                                           const SoundPath& path) {
   if (!clip) return nullptr;
   std::unique_ptr<AudioChannel> channel = createChannel();
   channel->setGroup(&mixer_.effects());
   channel->setSpatial(true);
   channel->setPosition(position);
   channel->setVolume(volume);
+  channel->setOcclusion(path, true);
   channel->setClip(std::move(clip));
   channel->play();
   temporaries_.push_back(std::move(channel));
@@ -50,15 +52,24 @@ AudioChannel* AudioDevice::playClipAtPoint(std::shared_ptr<const AudioClip> clip
 }
 
 void AudioDevice::setListener(const ListenerPose& pose) {
-  const bool moved = pose.position != listener_.position;
+  const bool moved = pose.position != listener_.position || pose.forward != listener_.forward || pose.up != listener_.up;
   listener_ = pose;
   backend_->setListener(listener_, listenerEnabled_ ? 1.0f : 0.0f);
-  // The fade at the end of a sound's range follows the ear too.
+  // The fade at the end of a sound's range follows the ear, and the backend may
+  // place what it plays by the ear's bearing (its panning without HRTF).
   if (moved) {
     for (AudioChannel* c : channels_) {
       if (c->spatial()) c->pushParams();
     }
   }
+}
+
+bool AudioDevice::setHrtf(bool on) {
+  const bool active = backend_->setHrtf(on);
+  for (AudioChannel* c : channels_) {
+    if (c->spatial()) c->pushParams();
+  }
+  return active;
 }
 
 void AudioDevice::setListenerEnabled(bool enabled) {

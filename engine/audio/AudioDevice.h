@@ -37,8 +37,10 @@ class AudioDevice {
   std::unique_ptr<AudioChannel> createChannel();
   /// A positional one-shot at `position` through the effects group, on a
   /// channel of its own that is removed once the clip has ended.
-  AudioChannel* playClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume = 1.0f);
+  AudioChannel* playClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume = 1.0f,
+                                const SoundPath& path = {});
   std::size_t temporaryChannelCount() const { return temporaries_.size(); }
+  const std::vector<std::unique_ptr<AudioChannel>>& temporaryChannels() const { return temporaries_; }
   std::size_t channelCount() const { return channels_.size(); }
 
   void setListener(const ListenerPose& pose);
@@ -46,6 +48,9 @@ class AudioDevice {
   /// Off: nothing is heard, though every source keeps time.
   void setListenerEnabled(bool enabled);
   bool listenerEnabled() const { return listenerEnabled_; }
+
+  /// Binaural output on or off; whether it is on afterwards. Positional sounds are re-placed.
+  bool setHrtf(bool on);
 
   /// Once per frame with the unscaled frame time. [Units: s]
   void update(double deltaSeconds);

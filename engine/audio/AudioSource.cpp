@@ -49,6 +49,7 @@ void AudioSource::setOutputGroup(AudioMixerGroup* group) { channel().setGroup(gr
 void AudioSource::Play() {
   if (!isActiveAndEnabled()) return;  // an inactive source plays nothing, as in the editor's engine
   followTransform();
+  world().service<AudioSystem>().occludeNow(*this, true);
   channel().play();
 }
 
@@ -62,6 +63,8 @@ void AudioSource::UnPause() { channel().unPause(); }
 void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale) {
   if (!isActiveAndEnabled()) return;
   followTransform();
+  // A new sound takes the path at once, unless it joins one already sounding.
+  world().service<AudioSystem>().occludeNow(*this, !isPlaying());
   channel().playOneShot(std::move(clip), volumeScale);
 }
 

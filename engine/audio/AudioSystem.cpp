@@ -42,8 +42,49 @@ std::string AudioSystem::defaultSoundsFolder() {
 }
 
 AudioChannel* AudioSystem::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume) {
-  return device_->playClipAtPoint(std::move(clip), position, volume);
+  SoundPath path;
+  if (probe_ && clip) path = probe_(device_->listener().position, position, nullptr);
+  return device_->playClipAtPoint(std::move(clip), position, volume, path);
 }
+
+void AudioSystem::setOcclusionProbe(OcclusionProbe probe) {
+  probe_ = std::move(probe);
+  sinceProbe_ = 0;
+  if (probe_) return;
+  for (AudioSource* s : sources_) {
+    if (s->channel_) s->channel_->setOcclusion({}, true);
+  }
+  for (const auto& c : device_->temporaryChannels()) c->setOcclusion({}, true);
+}
+
+void AudioSystem::occludeNow(AudioSource& source, bool snap) {
+  if (!probe_) return;
+  AudioChannel& c = source.channel();
+  if (!c.spatial()) return;
+  c.setOcclusion(probe_(device_->listener().position, c.position(), &source.gameObject()), snap);
+}
+
+void AudioSystem::updateOcclusion(float deltaSeconds) {
+  if (!probe_) return;
+  sinceProbe_ += deltaSeconds;
+  const bool probe = sinceProbe_ >= occlusionInterval;
+  if (probe) sinceProbe_ = 0;
+  const Vec3 ear = device_->listener().position;
+  auto visit = [&](AudioChannel& c, const GameObject* owner) {
+    if (!c.spatial() || !c.isPlaying()) return;
+    // Out of its range a sound is silent whatever stands in the way.
+    if (probe && glm::distance(ear, c.position()) < c.maxDistance()) c.setOcclusion(probe_(ear, c.position(), owner), false);
+    c.glideOcclusion(deltaSeconds);
+  };
+  for (AudioSource* s : sources_) {
+    if (s->channel_) visit(*s->channel_, &s->gameObject());
+  }
+  for (const auto& c : device_->temporaryChannels()) visit(*c, nullptr);
+}
+
+bool AudioSystem::setHrtf(bool on) { return device_->setHrtf(on); }
+
+bool AudioSystem::hrtfActive() const { return device_->backend().hrtfActive(); }
 
 AudioListener* AudioSystem::activeListener() const {
   for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {
@@ -65,6 +106,7 @@ void AudioSystem::tick(FrameStage stage) {
   if (stage != FrameStage::AfterLateUpdate) return;
   syncListener();
   for (AudioSource* s : sources_) s->followTransform();
+  updateOcclusion(static_cast<float>(world_.time().unscaledDeltaTime()));
   device_->update(world_.time().unscaledDeltaTime());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace engine {
 
 class AudioChannel;
 class AudioListener;
+class GameObject;
 class AudioSource;
 class World;
 
@@ -39,6 +41,25 @@ class AudioSystem : public WorldService {
   /// A temporary positional one-shot, removed when the clip ends.
   AudioChannel* PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume = 1.0f);
 
+  /// Measures what the level puts between the ear and a positional sound;
+  /// `owner` is the object the sound comes from (null for a one-shot at a
+  /// point), so that its own colliders do not muffle it.
+  using OcclusionProbe = std::function<SoundPath(const Vec3& ear, const Vec3& source, const GameObject* owner)>;
+  /// Null: nothing is muffled. Every playing positional sound is probed when
+  /// it starts and then every `occlusionInterval`.
+  void setOcclusionProbe(OcclusionProbe probe);
+  bool hasOcclusionProbe() const { return static_cast<bool>(probe_); }
+  /// [Units: s] [Limits: > 0] a tenth of a second: a door closing is heard at once, and
+  /// a dozen playing sounds cost about a hundred rays a second.
+  float occlusionInterval = 0.1f;
+  /// Probes one source now (it is starting to play).
+  void occludeNow(AudioSource& source, bool snap);
+
+  /// Asks the device for binaural output (HRTF, for headphones) or plain
+  /// panning; whether it is on afterwards (never on the silent backend).
+  bool setHrtf(bool on);
+  bool hrtfActive() const;
+
   /// The listener component the world hears through (the last one enabled), if any.
   AudioListener* activeListener() const;
 
@@ -54,12 +75,15 @@ class AudioSystem : public WorldService {
   void addListener(AudioListener* listener);
   void removeListener(AudioListener* listener);
   void syncListener();
+  void updateOcclusion(float deltaSeconds);
 
   World& world_;
   std::unique_ptr<AudioDevice> device_;
   AudioClipLibrary clips_;
   std::vector<AudioSource*> sources_;
   std::vector<AudioListener*> listeners_;
+  OcclusionProbe probe_;
+  float sinceProbe_ = 0;
 };
 
 }  // namespace engine

@@ -9,8 +9,10 @@ namespace engine {
 class Log;
 
 // OpenAL Soft output. Opened once per process (OpenAL has one current
-// context); mono clips are positioned, stereo clips play as they are.
-// Muffling uses an EFX low-pass when the device has the extension.
+// context). Positional voices always play a mono buffer (a stereo clip is
+// mixed down for them, since OpenAL would not position it); 2-D voices play
+// the clip as it is. Muffling uses an EFX low-pass when the device has the
+// extension; HRTF is OpenAL Soft's own (ALC_SOFT_HRTF).
 class OpenALAudioBackend : public AudioBackend {
  public:
   /// Null (and a warning in the log) when no device or context can be made.
@@ -30,6 +32,8 @@ class OpenALAudioBackend : public AudioBackend {
   double time(VoiceId voice) const override;
   void setTime(VoiceId voice, double seconds) override;
   void setListener(const ListenerPose& pose, float gain) override;
+  bool setHrtf(bool on) override;
+  bool hrtfActive() const override;
   void update(double deltaSeconds) override;
 
   /// The device's name as OpenAL reports it.

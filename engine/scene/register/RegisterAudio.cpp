@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioMixerGroup.h"
+#include "engine/audio/AudioOcclusion.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -50,6 +51,15 @@ void registerAudioComponents(ComponentRegistry& registry) {
       .op("Pause", &AudioSource::Pause)
       .op("UnPause", &AudioSource::UnPause);
   registry.add<AudioListener>("AudioListener");
+  registry.add<AudioOcclusion>("AudioOcclusion")
+      .layerMask("wallLayers", &AudioOcclusion::wallLayers)
+      .layerMask("doorLayers", &AudioOcclusion::doorLayers)
+      .field("wallGain", &AudioOcclusion::wallGain)
+      .field("wallGainHF", &AudioOcclusion::wallGainHF)
+      .field("doorGain", &AudioOcclusion::doorGain)
+      .field("doorGainHF", &AudioOcclusion::doorGainHF)
+      .field("maxObstacles", &AudioOcclusion::maxObstacles)
+      .field("endSlack", &AudioOcclusion::endSlack);
 }
 
 }  // namespace engine

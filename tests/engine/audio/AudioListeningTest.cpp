@@ -20,7 +20,14 @@
 #include "engine/audio/AudioChannel.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioOcclusion.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace engine {
 namespace {
@@ -109,6 +116,8 @@ TEST_P(Listening, APositionalSoundIsHeardOnItsSide) {
   double louder = c.rightLouder ? right : left;
   double softer = c.rightLouder ? left : right;
   EXPECT_GT(louder, 4.0 * softer) << c.what << ": left energy " << left << ", right energy " << right;
+  // Fully to one side the far ear still hears it (OpenAL's plain panning alone left it silent).
+  EXPECT_GT(softer, 0.01 * louder) << c.what << ": left energy " << left << ", right energy " << right;
 }
 
 // Records one short tone played at `source` to a listener at the origin facing
@@ -179,6 +188,79 @@ TEST(ListeningByDistance, ASoundThirtyDegreesOffCentreIsInBothEars) {
   const double nearer = std::max(e.left, e.right), farther = std::min(e.left, e.right);
   EXPECT_GT(farther, 0.05 * nearer) << "left " << e.left << ", right " << e.right;
   EXPECT_GT(nearer, farther) << "louder on its own side";
+}
+
+// The same tone 10 m away in a small level: an open corridor, behind a closed
+// door, and one floor below the listener. Returns the recorded energy, or a
+// negative number when OpenAL has no writer.
+enum class Between { Nothing, ClosedDoor, FloorBelow };
+
+double recordInLevel(Between between, std::string& why) {
+  constexpr int kWalls = 8, kFloor = 9, kTouchable = 11;
+  double energy = -1;
+  {
+    World world;
+    world.log().setEchoToStderr(false);
+    world.log().addSink([&why](LogLevel, std::string_view text) { why += std::string(text) + "; "; });
+    AudioSystem& audio = world.service<AudioSystem>();
+    audio.open(AudioBackendChoice::Device);
+    if (std::string(audio.device().backend().name()) != "openal") return -1;
+    auto solid = [&](const Vec3& centre, const Vec3& size, int layer) {
+      GameObject* o = world.CreateObject("Solid");
+      o->transform().setPosition(centre);
+      o->setLayer(layer);
+      o->AddComponent<BoxCollider>()->size = size;
+    };
+    GameObject* ear = world.CreateObject("Ear");
+    ear->AddComponent<AudioListener>();
+    auto* occlusion = world.CreateObject("Acoustics")->AddComponent<AudioOcclusion>();
+    occlusion->wallLayers = (1u << kWalls) | (1u << kFloor);
+    occlusion->doorLayers = 1u << kTouchable;
+    Vec3 source{0, 1.6f, 10};
+    ear->transform().setPosition({0, 1.6f, 0});
+    if (between == Between::ClosedDoor) solid({0, 1.05f, 5}, {1, 2.1f, 0.05f}, kTouchable);
+    if (between == Between::FloorBelow) {
+      // The listener upstairs (floor slab 3.3..3.6 m), the sound on the floor below.
+      ear->transform().setPosition({0, 5.2f, 0});
+      source = {0, 1.6f, std::sqrt(100.0f - 3.6f * 3.6f)};
+      solid({0, 3.45f, 0}, {40, 0.3f, 40}, kFloor);
+    }
+    for (int i = 0; i < 3; ++i) world.step(0.02f);
+    AudioChannel* shot = audio.PlayClipAtPoint(tone(0.25), source);
+    if (!shot) return -1;
+    shot->setMinDistance(1.5f);
+    shot->setMaxDistance(35.0f);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (audio.device().temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      world.step(0.005f);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    energy = 0;
+  }
+  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto mix = AudioClip::decodeWav("mix", bytes, error);
+  if (!mix) {
+    why += error;
+    return -1;
+  }
+  for (std::int16_t v : mix->samples()) energy += static_cast<double>(v) * v;
+  return energy;
+}
+
+TEST(ListeningThroughTheLevel, BehindAClosedDoorAndAFloorBelowIsQuieterThanOpenAtTheSameDistance) {
+  std::string why;
+  const double open = recordInLevel(Between::Nothing, why);
+  if (open < 0) GTEST_SKIP() << "OpenAL could not open its wave writer: " << why;
+  const double door = recordInLevel(Between::ClosedDoor, why);
+  const double below = recordInLevel(Between::FloorBelow, why);
+  ASSERT_GT(open, 0.0);
+  EXPECT_LT(door, 0.5 * open) << "closed door " << door << " against open " << open;
+  EXPECT_GT(door, 0.0) << "still heard through the door";
+  EXPECT_LT(below, 0.5 * open) << "a floor below " << below << " against open " << open;
+  EXPECT_LT(below, door) << "a floor stops more than a door";
 }
 
 INSTANTIATE_TEST_SUITE_P(
