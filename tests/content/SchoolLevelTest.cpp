@@ -18,6 +18,8 @@
 #include "game/player/KRV_FastHide.h"
 #include "game/player/KRV_HiddenTrigger.h"
 #include "game/player/KRV_HoleTrigger.h"
+#include "game/player/KRV_MyController.h"
+#include "engine/physics/Collider.h"
 #include "game/stalker/KRV_NoiseBehaviour.h"
 #include "game/stalker/KRV_PushBehaviour.h"
 #include "game/world/KRV_ItemPositionBehaviour.h"
@@ -210,6 +212,20 @@ TEST_F(SchoolLevelTest, HidingPlacesTrapsAndLandmarksAreInPlace) {
                            "Floor1/StartRoom/TrapDoor/Lid", "Floor1/Lobby/ExitDoor", "Floor2/RitualRoom/PrayPoint",
                            "Floor2/RitualRoom/RitualPrayPoint"}) {
     EXPECT_NE(find(path), nullptr) << path;
+  }
+}
+
+// The touch ray stops at the first thing in its mask, triggers included: a volume there that offers
+// nothing would hide what stands behind it (a noise trap's zone once hid the lockers below it).
+TEST_F(SchoolLevelTest, NoTriggerVolumeStandsInTheWayOfTheTouchRay) {
+  std::uint32_t touchMask = 0;
+  for (auto* player : w.world().FindObjectsOfType<game::KRV_MyController>(true)) touchMask |= player->touchableLayer;
+  ASSERT_NE(touchMask, 0u);
+  for (auto* collider : w.world().FindObjectsOfType<engine::Collider>(true)) {
+    GameObject& o = collider->gameObject();
+    if (!collider->isTrigger || !(touchMask & (1u << o.layer()))) continue;
+    EXPECT_TRUE(o.compareTag("Touchable") || o.compareTag("Takeable") || o.compareTag("Epic"))
+        << o.path() << " is a trigger on layer " << o.layer() << ", which the touch ray meets";
   }
 }
 
