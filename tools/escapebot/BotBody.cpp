@@ -17,9 +17,13 @@
 #include "engine/nav/NavPolyFlags.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/ui/EventSystem.h"
 #include "game/links/KRV_objectType.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
+#include "game/player/KRV_PlayersManager.h"
+#include "game/player/KRV_MyController.h"
+#include "game/world/KRV_TouchableElement.h"
 #include "tools/escapebot/BotSenses.h"
 
 namespace escapebot {
@@ -150,13 +154,21 @@ game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& 
     if (std::fabs(doorway.y - feet.y) > 1.2f) continue;
     const float away = flat(doorway, feet);
     if (away > bestDistance) continue;
-    // On the stretch of path just ahead.
+    // On the stretch of path just ahead, and through it: a path along the corridor wall passes
+    // close by every door on that side without going in.
+    const Vec3 n3 = frame->forward();
+    const engine::Vec2 n = glm::length(engine::Vec2(n3.x, n3.z)) > 1e-4f ? glm::normalize(engine::Vec2(n3.x, n3.z))
+                                                                       : engine::Vec2(0, 1);
+    auto side = [&](const Vec3& p) { return glm::dot(engine::Vec2(p.x - doorway.x, p.z - doorway.z), n); };
     float walked = 0;
-    bool onPath = false;
-    for (std::size_t i = 1; i < path.size() && walked < 3.0f; ++i) {
-      if (flatToSegment(doorway, path[i - 1], path[i]) < 0.6f) onPath = true;
+    bool near = false, crosses = false;
+    const float start = side(feet);
+    for (std::size_t i = 1; i < path.size() && walked < 4.0f; ++i) {
+      if (flatToSegment(doorway, path[i - 1], path[i]) < 0.6f) near = true;
+      if (side(path[i]) * start < 0 || std::fabs(start) < 0.2f) crosses = true;
       walked += glm::length(path[i] - path[i - 1]);
     }
+    const bool onPath = near && crosses;
     if (!onPath) continue;
     best = door;
     bestDistance = away;
@@ -302,8 +314,11 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
         break;
       }
     }
+    // Pushed off the mesh (into an open cupboard, behind a swinging door): back onto it first.
+    const Vec3 onMesh = walkablePointNear(feet, 1.2f);
+    if (flat(onMesh, feet) > 0.3f) next = onMesh;
     engine::Vec2 heading = glm::normalize(engine::Vec2(next.x - feet.x, next.z - feet.z) + engine::Vec2(1e-6f, 0));
-    heading = steerClear(feet, heading);
+    if (flat(onMesh, feet) <= 0.3f) heading = steerClear(feet, heading);
     const Vec3 eye = senses_.eye();
     look({eye.x + heading.x * 5.0f, eye.y, eye.z + heading.y * 5.0f});
     holdForward(true);
@@ -330,47 +345,100 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
   ok_ = true;
 }
 
+Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) const {
+  // Where the aim is in easy reach and in plain view, the shortest walk away: the walkable point
+  // nearest to it may lie behind the wall it hangs on, or in the next room.
+  const Vec3 feet = senses_.feet();
+  Vec3 best = walkablePointNear(aim, 1.6f);
+  float bestWalk = std::numeric_limits<float>::max();
+  for (float r : {0.8f, 1.1f}) {
+    for (int k = 0; k < 12; ++k) {
+      const float a = glm::radians(30.0f * static_cast<float>(k));
+      const Vec3 want(aim.x + std::cos(a) * r, feet.y, aim.z + std::sin(a) * r);
+      const Vec3 p = walkablePointNear(want, 0.35f);
+      if (flat(p, want) > 0.4f || std::fabs(p.y - aim.y) > 2.2f) continue;
+      const Vec3 eye = p + Vec3(0, 1.3f, 0);
+      const Vec3 d = aim - eye;
+      const float length = glm::length(d);
+      if (length > kReach - 0.15f) continue;
+      engine::RaycastHit hit;
+      if (engine::PhysicsWorld::Raycast(world(), eye, d / length, &hit, length, (1u << 8) | (1u << 0) | (1u << 11) | (1u << 16),
+                                        engine::QueryTriggerInteraction::Ignore) &&
+          !within(hit.gameObject, target) && hit.distance < length - 0.1f) {
+        continue;
+      }
+      const float walk = walkDistance(p);
+      if (walk < bestWalk) {
+        bestWalk = walk;
+        best = p;
+      }
+    }
+    if (bestWalk < std::numeric_limits<float>::max()) break;
+  }
+  return best;
+}
+
 engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeout) {
   ok_ = false;
   if (!target) {
     why_ = "nothing to touch";
     co_return;
   }
-  // Stand where the aim point is within easy reach of the eyes, on this side of it: the walkable
-  // point nearest to it may lie behind the wall it hangs on.
-  const Vec3 feet = senses_.feet();
-  engine::Vec2 out(feet.x - aim.x, feet.z - aim.z);
-  out = glm::length(out) > 1e-3f ? glm::normalize(out) : engine::Vec2(0, -1);
-  Vec3 stand = walkablePointNear({aim.x + out.x * 0.9f, feet.y, aim.z + out.y * 0.9f}, 0.7f);
-  bool reachable = false;
-  walkPath(feet, stand, &reachable);
-  if (!reachable || glm::length(stand - aim) > 1.8f) stand = walkablePointNear(aim, 1.6f);
-  co_await walkTo(stand, 0.55f, timeout);
+  co_await walkTo(standingPointFor(*target, aim), 0.55f, timeout);
   if (!ok_) {
     // Close enough is good enough when the aim is within reach anyway.
     if (glm::length(aim - senses_.eye()) > kReach - 0.2f) co_return;
   }
   ok_ = false;
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  bool offered = true;
+  // Where the centre is hidden (a fallen bucket, an open neighbour's door), another part of the
+  // collider may still be in plain view.
+  std::vector<Vec3> aims{aim};
+  if (auto* box = target->GetComponent<engine::BoxCollider>()) {
+    for (const Vec3 f : {Vec3(0, 0.35f, 0), Vec3(0, -0.35f, 0), Vec3(0.35f, 0, 0), Vec3(-0.35f, 0, 0)}) {
+      aims.push_back(target->transform().transformPoint(box->center + box->size * f));
+    }
+  }
+  for (int attempt = 0; attempt < 3 * static_cast<int>(aims.size()); ++attempt) {
+    aim = aims[attempt % aims.size()];
     look(aim);
     co_await engine::NextFrame{};
     co_await engine::NextFrame{};
+    if (std::getenv("GRELL_BOT_TRACE")) {
+      engine::GameObject* c = senses_.crosshairObject(kReach);
+      const Vec3 e = senses_.eye();
+      const Vec3 cp = c ? c->transform().position() : Vec3(0);
+      std::fprintf(stderr, "t=%.2f aim at %s (%.2f %.2f %.2f) from %.2f %.2f %.2f: crosshair %s at %.2f %.2f %.2f\n", senses_.now(),
+                   target->path().c_str(), aim.x, aim.y, aim.z, e.x, e.y, e.z, c ? c->path().c_str() : "-", cp.x, cp.y, cp.z);
+    }
     if (within(senses_.crosshairObject(kReach), *target)) {
-      // The action button comes back half a second after the last action.
-      const double until = senses_.now() + 0.8;
+      // The action button comes back half a second after the last action; without it the key does nothing.
+      const double until = senses_.now() + 1.5;
       while (!senses_.hudShown("HUD/TouchControls/ActionButton") && senses_.now() < until) {
         co_await engine::NextFrame{};
       }
-      co_await press("E");
-      ok_ = true;
-      co_return;
+      if (senses_.hudShown("HUD/TouchControls/ActionButton") && within(senses_.crosshairObject(kReach), *target)) {
+        if (std::getenv("GRELL_BOT_TRACE")) {
+          auto* pl = game::KRV_PlayersManager::CurrentChild();
+          std::fprintf(stderr, "t=%.2f touch %s crosshair %s current %s\n", senses_.now(), target->path().c_str(),
+                       senses_.crosshairObject(kReach)->path().c_str(),
+                       pl && pl->current ? pl->current->gameObject().path().c_str() : "-");
+        }
+        co_await press("E");
+        ok_ = true;
+        co_return;
+      }
+      offered = false;
+      continue;
     }
+    if ((attempt + 1) % aims.size() != 0) continue;
     // Step closer along the line to the aim.
     const Vec3 now = senses_.feet();
     const Vec3 toward = walkablePointNear(now + (Vec3(aim.x, now.y, aim.z) - now) * 0.5f, 0.8f);
     co_await walkTo(toward, 0.3f, 4);
   }
-  why_ = "the crosshair does not rest on " + target->path();
+  ok_ = false;  // the steps closer may have arrived, but nothing was touched
+  why_ = offered ? "the crosshair does not rest on " + target->path() : target->path() + " is not offered for touching";
 }
 
 }  // namespace escapebot

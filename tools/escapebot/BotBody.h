@@ -51,6 +51,8 @@ class BotBody {
   float walkDistance(const engine::Vec3& to) const;
   /// The point a touch aims at on an object: the centre of its collider.
   static engine::Vec3 aimPointOf(engine::GameObject& object);
+  /// Where to stand to touch `aim` on `target`: in reach, in plain view, the shortest walk away.
+  engine::Vec3 standingPointFor(engine::GameObject& target, const engine::Vec3& aim) const;
 
   /// Doors the bot found locked (it tried them); walks avoid nothing, but report them.
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors;

@@ -158,7 +158,9 @@ bool EscapeBot::inDanger() const {
 
 void EscapeBot::noticeItems() {
   for (const auto& item : senses_->visibleItems(2.5f)) {
-    if (item.id != senses_->carriedId()) seen_[item.id] = item.object;
+    if (item.id == senses_->carriedId()) continue;
+    seen_[item.id] = item.object;
+    seenFrom_[item.id] = senses_->feet();
   }
 }
 
@@ -367,17 +369,42 @@ engine::Routine EscapeBot::takeSeen(int id) {
   if (senses_->carriedId() != 0 && senses_->carriedId() != id) co_await release();
   engine::GameObject* item = it->second;
   // Seen in a container the bot shut again: open it first.
-  for (auto* lid : world().FindObjectsOfType<game::KRV_OpenCloseBehaviour>()) {
-    if (lid->type == game::KRV_objectType::DOOR || lid->isOpenedOrOpening()) continue;
-    if (glm::length(BotBody::aimPointOf(lid->gameObject()) - item->transform().position()) > 0.8f) continue;
-    co_await body_->touch(&lid->gameObject(), BotBody::aimPointOf(lid->gameObject()), kWalkTimeout);
-    co_await engine::WaitForSeconds{0.9f};
-    break;
+  if (auto in = seenIn_.find(id); in != seenIn_.end()) {
+    engine::GameObject* root = world().Find(at(in->second));
+    auto* lid = root ? root->GetComponentInChildren<game::KRV_OpenCloseBehaviour>() : nullptr;
+    if (lid && lid->type != game::KRV_objectType::DRAWER && !lid->isOpenedOrOpening()) {
+      co_await body_->touch(&lid->gameObject(), BotBody::aimPointOf(lid->gameObject()), kWalkTimeout);
+      co_await engine::WaitForSeconds{0.9f};
+    }
   }
-  co_await body_->touch(item, BotBody::aimPointOf(*item), kWalkTimeout);
-  co_await engine::WaitForSeconds{0.3f};
+  // Back where it was seen from: straight in front of a locker, not from the side.
+  if (auto from = seenFrom_.find(id); from != seenFrom_.end() && glm::length(from->second - item->transform().position()) < 2.5f) {
+    co_await body_->walkTo(from->second, 0.25f, kWalkTimeout);
+  }
+  for (int attempt = 0; attempt < 3 && senses_->carriedId() != id; ++attempt) {
+    co_await body_->touch(item, BotBody::aimPointOf(*item), kWalkTimeout);
+    co_await engine::WaitForSeconds{0.3f};
+    if (senses_->carriedId() == id) break;
+    // A neighbour's open door may stand in the way: shut it and look again.
+    co_await shutOpenLockersNear(item->transform().position(), nullptr);
+    if (auto from = seenFrom_.find(id); from != seenFrom_.end()) co_await body_->walkTo(from->second, 0.25f, 10.0f);
+  }
   stepOk_ = senses_->carriedId() == id;
+  if (stepOk_) {
+    // Its own door shut behind it, so it does not hide the next locker.
+    if (auto in = seenIn_.find(id); in != seenIn_.end()) co_await shutOpenLockersNear(item->transform().position(), nullptr);
+  }
   if (!stepOk_) stepWhy_ = "could not pick up item " + std::to_string(id) + ": " + body_->why();
+}
+
+engine::Routine EscapeBot::shutOpenLockersNear(Vec3 point, const game::KRV_OpenCloseBehaviour* keep) {
+  for (auto* leaf : world().FindObjectsOfType<game::KRV_OpenCloseBehaviour>()) {
+    if (leaf == keep || leaf->type != game::KRV_objectType::LOCKER || !leaf->isOpenedOrOpening()) continue;
+    if (flat(leaf->transform().position(), point) > 1.6f) continue;
+    co_await engine::WaitForSeconds{0.3f};
+    co_await body_->touch(&leaf->gameObject(), BotBody::aimPointOf(leaf->gameObject()), 10.0f);
+    co_await engine::WaitForSeconds{0.6f};
+  }
 }
 
 engine::Routine EscapeBot::fetch(int id) {
@@ -417,12 +444,19 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
   // What a drawer holds rides on top of it, in plain view: only doors (lockers, the fridge) need opening.
   if (openable && openable->type == game::KRV_objectType::DRAWER) openable = nullptr;
   if (openable && !openable->isOpenedOrOpening()) {
-    co_await body_->touch(&openable->gameObject(), centre, kWalkTimeout);
-    if (!body_->ok()) {  // not reachable now; tried again later
-      emit("unreachable", path + ": " + body_->why());
+    for (int attempt = 0; attempt < 3 && !openable->isOpenedOrOpening(); ++attempt) {
+      co_await body_->touch(&openable->gameObject(), centre, kWalkTimeout);
+      if (!body_->ok()) {  // not reachable now; tried again later
+        emit("unreachable", path + ": " + body_->why());
+        co_return;
+      }
+      co_await engine::WaitForSeconds{0.3f};
+    }
+    if (!openable->isOpenedOrOpening()) {
+      emit("unreachable", path + ": it does not open");
       co_return;
     }
-    co_await engine::WaitForSeconds{0.9f};
+    co_await engine::WaitForSeconds{0.6f};
   } else {
     co_await body_->walkTo(body_->walkablePointNear(centre, 1.6f), 0.6f, kWalkTimeout);
     if (!body_->ok() && glm::length(centre - senses_->eye()) > 2.2f) {
@@ -465,6 +499,7 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
                    spots.front().x, spots.front().y, spots.front().z);
     }
     for (const auto& item : senses_->visibleItems(2.5f)) {
+      if (item.id == senses_->carriedId()) continue;
       // An item belongs to the container whose spot it lies nearest (neighbouring lockers are half a metre apart).
       const Vec3 p = item.object->transform().position();
       float mine = 1e9f, others = 1e9f;
@@ -476,14 +511,17 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
           (own ? mine : others) = std::min(own ? mine : others, d);
         }
       }
-      if (mine < 0.8f && mine < others) found += std::to_string(item.id) + " ";
+      if (mine < 0.8f && mine < others) {
+        found += std::to_string(item.id) + " ";
+        seenIn_[item.id] = path;
+      }
     }
     if (!found.empty()) break;
   }
   emit("searched", path + (found.empty() ? ": empty" : ": item " + found));
   // Shut again: an open locker door stands across its neighbours' fronts.
   // (A drawer stays out: what lies on it would take the touch meant for it.)
-  if (openable && openable->type == game::KRV_objectType::LOCKER && openable->isOpenedOrOpening()) {
+  if (openable && openable->type != game::KRV_objectType::DRAWER && openable->isOpenedOrOpening()) {
     co_await engine::WaitForSeconds{0.3f};
     co_await body_->touch(&openable->gameObject(), BotBody::aimPointOf(openable->gameObject()), 10.0f);
     co_await engine::WaitForSeconds{0.6f};

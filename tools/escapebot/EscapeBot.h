@@ -19,6 +19,7 @@ class World;
 
 namespace game {
 class KRV_FastHide;
+class KRV_OpenCloseBehaviour;
 }
 
 namespace escapebot {
@@ -63,6 +64,7 @@ class EscapeBot {
   // Chain pieces.
   engine::Routine fetch(int id);
   engine::Routine takeSeen(int id);
+  engine::Routine shutOpenLockersNear(engine::Vec3 point, const game::KRV_OpenCloseBehaviour* keep);
   engine::Routine search(const std::vector<std::string>& containers, int wanted);
   engine::Routine searchContainer(const std::string& path);
   engine::Routine useOn(int id, std::string targetPath);
@@ -96,6 +98,8 @@ class EscapeBot {
   double finishAt_ = -1;
 
   std::map<int, engine::GameObject*> seen_;  // where an item was last seen
+  std::map<int, std::string> seenIn_;        // the container it was seen in, if any
+  std::map<int, engine::Vec3> seenFrom_;     // where the bot stood when it saw it
   std::set<std::string> searched_;
   std::vector<engine::GameObject*> areaCentres_;  // the rooms' centres, from the level's markers
   std::string code3_, code4_;

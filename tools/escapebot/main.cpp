@@ -8,6 +8,9 @@
 
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "tools/escapebot/EscapeBot.h"
 
 int main(int argc, char** argv) {
@@ -41,7 +44,27 @@ int main(int argc, char** argv) {
   try {
     app::GameHost host(options);
     escapebot::EscapeBot bot(host);
-    host.setFrameDriver([&bot] { bot.update(); });
+    // A debugging aid for the chain's later steps: both creatures held away by the harness (never by
+    // the bot), as the search test does. Such a run proves nothing about evasion and says so.
+    const bool withoutCreatures = std::getenv("GRELL_BOT_WITHOUT_CREATURES") != nullptr;
+    if (withoutCreatures) std::fprintf(stderr, "grell_escape_bot: creatures held away (a debugging run)\n");
+    const bool trace = std::getenv("GRELL_BOT_TRACE") != nullptr;
+    bool dealShown = false;
+    host.setFrameDriver([&bot, &host, withoutCreatures, trace, &dealShown] {
+      if (withoutCreatures) {
+        for (const char* creature : {"Grell", "Ysolde"}) {
+          if (engine::GameObject* g = host.world().Find(creature); g && g->activeSelf()) g->SetActive(false);
+        }
+      }
+      if (trace && !dealShown && host.world().time().time() > 2.0) {
+        dealShown = true;  // what the deal did, for whoever reads the trace (the bot never sees this)
+        for (engine::GameObject* o : host.world().FindGameObjectsWithTag("Takeable")) {
+          const engine::Vec3 p = o->transform().position();
+          std::fprintf(stderr, "item %s at %.2f %.2f %.2f\n", o->path().c_str(), p.x, p.y, p.z);
+        }
+      }
+      bot.update();
+    });
     code = host.run();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "grell_escape_bot: fatal error: %s\n", e.what());
