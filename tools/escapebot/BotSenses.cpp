@@ -108,6 +108,12 @@ bool BotSenses::lineOfSight(const engine::Vec3& from, const engine::Vec3& to, co
 }
 
 void BotSenses::update() {
+  // An empty hand shows no release button: a puzzle that swallows the item says nothing else.
+  if (carried_ != 0 && controlled_ && !blocked_ && !hudShown("HUD/TouchControls/ReleaseButton")) {
+    if (++emptyHandFrames_ > 3) carried_ = 0;
+  } else {
+    emptyHandFrames_ = 0;
+  }
   inSight_.reset();
   if (!hasBody()) return;
   const engine::Vec3 from = eye();

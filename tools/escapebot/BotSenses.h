@@ -92,6 +92,7 @@ class BotSenses {
   std::vector<Stamp> messages_;
   std::vector<Stamp> used_;
   int carried_ = 0;
+  int emptyHandFrames_ = 0;
   bool hidden_ = false;
   bool blocked_ = false;
   bool dayStart_ = false;

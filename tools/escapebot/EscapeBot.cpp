@@ -88,7 +88,7 @@ EscapeBot::EscapeBot(app::ScriptHost& host)
       {"boiler_key", [this] { return fallingKey(); }},
       {"open_boiler_room", [this] { return useOn(kBoilerKey, "Floor1/SwitchZone/Door/Leaf"); }},
       {"power_on", [this] { return useOn(kCable, "Floor1/SwitchZone/Lever/Handle"); }},
-      {"raise_entrance_shutter", [this] { return touchPath("Floor1/Lobby/ButtonMount/Button"); }},
+      {"raise_entrance_shutter", [this] { return touchPath("Floor1/Lobby/EntranceShutter/Curtain"); }},
       {"read_office_code", [this] { return readCode("Floor2/Bath3/CodeScrawl/Text", &code3_); }},
       {"open_heads_office", [this] { return enterCode("Floor1/HeadsRoom/CodePad", &code3_); }},
       {"open_ritual_room", [this] { return useOn(kPadlockKey, "Floor2/RitualRoom/Door/Leaf"); }},
@@ -108,6 +108,13 @@ EscapeBot::EscapeBot(app::ScriptHost& host)
 }
 
 EscapeBot::~EscapeBot() = default;
+
+bool EscapeBot::reached(const std::string& stepName) const {
+  for (std::size_t i = 0; i <= step_ && i < steps_.size(); ++i) {
+    if (steps_[i].name == stepName) return true;
+  }
+  return false;
+}
 
 void EscapeBot::learnTheSchool() {
   areaCentres_.clear();

@@ -41,6 +41,8 @@ class EscapeBot {
   /// Once per frame, before the world steps.
   void update();
   bool finished() const { return finished_; }
+  /// The plan has begun the step of this name (or a later one).
+  bool reached(const std::string& stepName) const;
 
  private:
   struct Step;

@@ -46,12 +46,15 @@ int main(int argc, char** argv) {
     escapebot::EscapeBot bot(host);
     // A debugging aid for the chain's later steps: both creatures held away by the harness (never by
     // the bot), as the search test does. Such a run proves nothing about evasion and says so.
-    const bool withoutCreatures = std::getenv("GRELL_BOT_WITHOUT_CREATURES") != nullptr;
+    // Set to a step's name, they are let loose when the bot begins that step.
+    const char* held = std::getenv("GRELL_BOT_WITHOUT_CREATURES");
+    const bool withoutCreatures = held != nullptr;
+    const std::string releaseAt = held ? held : "";
     if (withoutCreatures) std::fprintf(stderr, "grell_escape_bot: creatures held away (a debugging run)\n");
     const bool trace = std::getenv("GRELL_BOT_TRACE") != nullptr;
     bool dealShown = false;
-    host.setFrameDriver([&bot, &host, withoutCreatures, trace, &dealShown] {
-      if (withoutCreatures) {
+    host.setFrameDriver([&bot, &host, withoutCreatures, releaseAt, trace, &dealShown] {
+      if (withoutCreatures && !bot.reached(releaseAt)) {
         for (const char* creature : {"Grell", "Ysolde"}) {
           if (engine::GameObject* g = host.world().Find(creature); g && g->activeSelf()) g->SetActive(false);
         }
