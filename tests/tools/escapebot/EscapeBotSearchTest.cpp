@@ -115,10 +115,8 @@ TEST_P(EscapeBotSearch, SearchesEveryOuterContainerAndFindsWhatWasDealtThere) {
   EXPECT_GT(found, 0) << "the deal put something into the outer school";
 }
 
-// A deal with items in lockers, toilets, drawers and the bed.
-INSTANTIATE_TEST_SUITE_P(Deals, EscapeBotSearch, ::testing::Values(1ull));
-// Known to fail: since dealt items settle through their own bodies the bot misses the item in
-// LOCKER_2 from all three of its vantage points. Kept visible until the bot looks in better.
-INSTANTIATE_TEST_SUITE_P(DISABLED_DealsMissed, EscapeBotSearch, ::testing::Values(7ull));
+// Deals with items in lockers, toilets, drawers and the bed; seed 7 puts one in LOCKER_2, below
+// the corridor's noise trap, whose zone once took the touch ray.
+INSTANTIATE_TEST_SUITE_P(Deals, EscapeBotSearch, ::testing::Values(1ull, 7ull));
 
 }  // namespace
