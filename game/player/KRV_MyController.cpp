@@ -44,6 +44,9 @@ constexpr float kHeartbeatDistance = 7.0f;   // [Units: m] farther: heartbeat, n
 constexpr float kHiddenSightRange = 10.0f;   // [Units: m]
 constexpr float kStandUpClearance = 1.0f;    // [Units: m]
 constexpr float kTensionFadeOut = 1.0f;      // [Units: s]
+// The tension music fades once nothing has hunted the player for this long: the
+// chase is over when the Grell has given up looking, not when the player dies.
+constexpr float kQuietSpell = 4.0f;          // [Units: s]
 constexpr float kStartMessageDelay = 2.0f;   // [Units: s]
 const engine::Vec3 kDollHeldEuler(-74, -140, 45);
 constexpr float kHeldScale = 0.15f;
@@ -222,6 +225,30 @@ void KRV_MyController::updateTension() {
     knowsGrellFollowsHim = false;
   }
   if (isHidden) CheckMusicHidden();
+  followChase();
+}
+
+void KRV_MyController::followChase() {
+  StalkerLink* grell = StalkerLink::instance;
+  if (!grell || !source || !source->isPlaying()) {
+    quietSeconds_ = 0;
+    return;
+  }
+  const bool chased = grell->isChasingPlayer() || grell->hasSeenPlayer();
+  const bool watchedFromHide = isHidden && grell->IsInPlayersFOV();
+  const auto& playing = source->clip();
+  if (chased && playing && playing->name() == heartClip &&
+      StalkerLink::GetDistanceBetween(measurePoint(), grell->stalkerPosition()) <= kHeartbeatDistance) {
+    SetPlayingClip(persecutionClip);
+  }
+  if (chased || watchedFromHide) {
+    quietSeconds_ = 0;
+    return;
+  }
+  // Once only: the fade keeps the source playing for a second.
+  const bool wasQuiet = quietSeconds_ >= kQuietSpell;
+  quietSeconds_ += world().time().deltaTime();
+  if (!wasQuiet && quietSeconds_ >= kQuietSpell) StopPlayingClip();
 }
 
 // ---- Tension music -------------------------------------------------------------
@@ -231,14 +258,14 @@ void KRV_MyController::OnSeenBetween() {
   if (!grell || !source) return;
   const float d = StalkerLink::GetDistanceBetween(measurePoint(), grell->stalkerPosition());
   const auto& playing = source->clip();
-  const bool isHeart = playing && playing->name() == heartClip;
   const bool isPersecution = playing && playing->name() == persecutionClip;
-  if (!source->isPlaying()) {
+  // A first sighting from afar starts the heartbeat, a near one the pursuit.
+  // Seen again while the heartbeat plays, near or far, the Grell is coming:
+  // the pursuit takes over. The pursuit never falls back to the heartbeat on
+  // a far sighting - that flipped the music at every sighting - and only a
+  // quiet spell (followChase) or the end of the day ends it.
+  if (!source->isPlaying() || quietSeconds_ >= kQuietSpell) {
     SetPlayingClip(d > kHeartbeatDistance ? heartClip : persecutionClip);
-  } else if (d > kHeartbeatDistance) {
-    // Far away the heartbeat stays on; read as "otherwise", a far sighting with the heartbeat
-    // playing would flip the music to the pursuit and the next one back, sighting after sighting.
-    if (!isHeart) SetPlayingClip(heartClip);
   } else if (!isPersecution) {
     SetPlayingClip(persecutionClip);
   }

@@ -150,6 +150,10 @@ class KRV_MyController : public engine::Component {
  private:
   void updateCarried();
   void updateTension();
+  /// The pursuit music follows the chase: it takes over from the heartbeat as the Grell closes in, and a quiet spell ends it.
+  void followChase();
+  /// How long nothing has hunted the player while the tension music plays. [Units: s]
+  float quietSeconds_ = 0;
 };
 
 }  // namespace game

@@ -218,8 +218,8 @@ TEST_P(Tension, TheFirstSightingPlaysItsStingAndMusicTheNextWithinTenSecondsNoth
   grell->inPlayersView = true;
   w.frames(2);
   EXPECT_EQ(stings().size(), first.size() + c.stings.size());
-  // Later sightings keep the music of their distance.
-  EXPECT_EQ(w.tensionSource->clip()->name(), c.music);
+  // Seen again while its music plays, the Grell is hunting: the pursuit, whatever the distance.
+  EXPECT_EQ(w.tensionSource->clip()->name(), "persecution");
   // The Grell closing in turns a heartbeat into the pursuit music.
   grell->transform().setPosition(w.player->feetPosition->position() + Vec3(3, 0, 0));
   grell->inPlayersView = false;
@@ -228,6 +228,89 @@ TEST_P(Tension, TheFirstSightingPlaysItsStingAndMusicTheNextWithinTenSecondsNoth
   w.frames(2);
   EXPECT_EQ(w.tensionSource->clip()->name(), "persecution");
 }
+
+// The music of a chase, from the first sighting to its end. Each case starts
+// with a sighting at `first` m (the Grell noticing the player), then one step.
+struct ChaseCase {
+  const char* name;
+  float first;  // [m]
+  enum Then { SeenAgain, ChasesCloser, WalksCloserUnhunting, ChaseGoesOn, ChaseEnds } then;
+  float second;       // [m] where the step leaves the Grell
+  const char* music;  // clip then playing; "" for silence
+};
+
+class ChaseMusic : public ::testing::TestWithParam<ChaseCase> {};
+
+TEST_P(ChaseMusic, AChaseHasItsPursuitMusicAndAQuietSpellEndsIt) {
+  const ChaseCase& c = GetParam();
+  PlayerTestWorld w;
+  w.startDay();
+  const Vec3 feet = w.player->feetPosition->position();
+  FakeGrell* grell = w.addGrell({feet.x + c.first, feet.y, feet.z});
+  grell->seenPlayer = true;
+  grell->inPlayersView = true;
+  w.frames(2);
+  grell->seenPlayer = false;  // the notice is over
+  const Vec3 there{feet.x + c.second, feet.y, feet.z};
+  switch (c.then) {
+    case ChaseCase::SeenAgain:
+      grell->inPlayersView = false;
+      w.runFor(1.0);
+      grell->transform().setPosition(there);
+      grell->seenPlayer = true;
+      grell->inPlayersView = true;
+      w.frames(2);
+      break;
+    case ChaseCase::ChasesCloser:
+      // Running after the player, who looks away: no new sighting.
+      grell->chasing = true;
+      grell->inPlayersView = false;
+      w.runFor(2.0);
+      grell->transform().setPosition(there);
+      w.runFor(0.5);
+      break;
+    case ChaseCase::WalksCloserUnhunting:
+      w.runFor(1.0);
+      grell->transform().setPosition(there);
+      w.frames(2);
+      break;
+    case ChaseCase::ChaseGoesOn:
+      grell->chasing = true;
+      grell->inPlayersView = false;
+      grell->transform().setPosition(there);
+      w.runFor(20.0);
+      break;
+    case ChaseCase::ChaseEnds:
+      grell->chasing = true;
+      w.runFor(3.0);
+      grell->chasing = false;
+      grell->inPlayersView = false;
+      w.runFor(5.5);  // four quiet seconds, then the second of fade
+      break;
+  }
+  if (std::string(c.music).empty()) {
+    EXPECT_FALSE(w.tensionSource->isPlaying()) << c.name;
+  } else {
+    ASSERT_TRUE(w.tensionSource->clip()) << c.name;
+    EXPECT_TRUE(w.tensionSource->isPlaying()) << c.name;
+    EXPECT_EQ(w.tensionSource->clip()->name(), c.music) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Player, ChaseMusic,
+    ::testing::Values(
+        ChaseCase{"far_then_seen_far_again_escalates", 8, ChaseCase::SeenAgain, 9, "persecution"},
+        ChaseCase{"far_then_seen_near_is_the_pursuit", 8, ChaseCase::SeenAgain, 4, "persecution"},
+        ChaseCase{"near_then_seen_far_keeps_the_pursuit", 4, ChaseCase::SeenAgain, 9, "persecution"},
+        ChaseCase{"far_then_chased_down_to_five_metres", 8, ChaseCase::ChasesCloser, 5, "persecution"},
+        ChaseCase{"far_and_chased_from_afar_keeps_the_heartbeat", 12, ChaseCase::ChasesCloser, 10, "heartbeat"},
+        ChaseCase{"far_and_wandering_closer_keeps_the_heartbeat", 8, ChaseCase::WalksCloserUnhunting, 5,
+                  "heartbeat"},
+        ChaseCase{"a_long_chase_keeps_its_music", 4, ChaseCase::ChaseGoesOn, 2, "persecution"},
+        ChaseCase{"a_quiet_spell_ends_the_pursuit", 4, ChaseCase::ChaseEnds, 4, ""},
+        ChaseCase{"a_quiet_spell_ends_the_heartbeat", 9, ChaseCase::ChaseEnds, 9, ""}),
+    [](const ::testing::TestParamInfo<ChaseCase>& p) { return std::string(p.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Player, Tension,

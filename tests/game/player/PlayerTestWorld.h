@@ -60,6 +60,7 @@ class FakeGrell : public engine::Component, public game::StalkerLink {
   bool IsInPlayersFOV() override { return inPlayersView; }
   bool IsInFOV() override { return facesPlayer; }
   bool canSeePlayer() const override { return seesPlayer; }
+  bool isChasingPlayer() const override { return chasing; }
   void setSawPlayerHiding(bool saw) override { sawPlayerHiding = saw; }
   void OnDidNoiseWithObject(const Vec3& point, float distance) override { objectNoises.push_back({point, distance}); }
   void AddNoise(const Vec3& point, float amount) override { noises.push_back({point, amount}); }
@@ -70,6 +71,7 @@ class FakeGrell : public engine::Component, public game::StalkerLink {
 
   bool inactive = false, attacking = false, seenPlayer = false;
   bool inPlayersView = false, facesPlayer = false, seesPlayer = false;
+  bool chasing = false;
   bool sawPlayerHiding = false;
   struct Noise {
     Vec3 point;
