@@ -4,10 +4,13 @@
 
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletSceneInternal.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine::physics {
 
@@ -152,6 +155,13 @@ void BulletScene::addCollider(Collider& collider) {
   e.gameObject = &collider.gameObject();
   e.transform = &collider.transform();
   e.controller = dynamic_cast<CharacterController*>(&collider);
+  if (dynamic_cast<BoxCollider*>(&collider)) {
+    e.colliderClass = ColliderClass::Box;
+  } else if (dynamic_cast<SphereCollider*>(&collider)) {
+    e.colliderClass = ColliderClass::Sphere;
+  } else if (dynamic_cast<CapsuleCollider*>(&collider)) {
+    e.colliderClass = ColliderClass::Capsule;
+  }
   e.serial = nextSerial_++;
   e.index = colliders_.size();
   collider.physicsEntry_ = &e;

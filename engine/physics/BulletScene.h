@@ -65,8 +65,13 @@ class SceneDispatcher : public btCollisionDispatcher {
   long step = 0;
 };
 
+// The collider's concrete class, known at registration, so the per-step check
+// compares its fields in place instead of building a shape through a virtual call.
+enum class ColliderClass : std::uint8_t { Other, Box, Sphere, Capsule };
+
 struct ColliderEntry {
   Collider* collider = nullptr;
+  ColliderClass colliderClass = ColliderClass::Other;
   const GameObject* gameObject = nullptr;  // the collider's, for the step's checks
   const Transform* transform = nullptr;
   CharacterController* controller = nullptr;
@@ -229,6 +234,7 @@ class BulletScene {
   };
 
   // Building.
+  static bool shapeUnchanged(const ColliderEntry& e);
   void buildCollider(ColliderEntry& e);
   void detachCollider(ColliderEntry& e);
   void makeShape(ColliderEntry& e);

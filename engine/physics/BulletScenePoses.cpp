@@ -4,10 +4,13 @@
 
 
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/BulletSceneInternal.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/HingeJoint.h"
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 
 namespace engine::physics {
 
@@ -83,6 +86,37 @@ void BulletScene::wakeAround(const btCollisionObject& object) {
   broadphase_.aabbTest(mn - pad, mx + pad, wake);
 }
 
+namespace {
+
+// Exact float comparison, as ColliderShape's own ==, without early exits: every
+// collider passes through here every step, and nearly all compare equal.
+inline bool same(const Vec3& a, const Vec3& b) { return (a.x == b.x) & (a.y == b.y) & (a.z == b.z); }
+
+}  // namespace
+
+inline bool BulletScene::shapeUnchanged(const ColliderEntry& e) {
+  // The same answer as comparing shape() with the applied shape: the fields a
+  // class leaves out of its shape keep their defaults on both sides.
+  const ColliderShape& s = e.shape;
+  switch (e.colliderClass) {
+    case ColliderClass::Box: {
+      const auto& c = static_cast<const BoxCollider&>(*e.collider);
+      return (s.kind == ColliderShape::Kind::Box) & same(c.center, s.center) & same(c.size, s.size);
+    }
+    case ColliderClass::Sphere: {
+      const auto& c = static_cast<const SphereCollider&>(*e.collider);
+      return (s.kind == ColliderShape::Kind::Sphere) & same(c.center, s.center) & (c.radius == s.radius);
+    }
+    case ColliderClass::Capsule: {
+      const auto& c = static_cast<const CapsuleCollider&>(*e.collider);
+      return (s.kind == ColliderShape::Kind::Capsule) & same(c.center, s.center) & (c.radius == s.radius) &
+             (c.height == s.height) & (c.direction == s.direction);
+    }
+    case ColliderClass::Other: break;
+  }
+  return e.collider->shape() == s;
+}
+
 void BulletScene::prepare() {
   // Bodies first: a teleported body then carries its riding triggers in the same pass.
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
@@ -134,7 +168,7 @@ void BulletScene::prepare() {
     const unsigned long version = t.poseVersion();
     const bool trigger = c.isTrigger && !e.controller;
     bool rebuild = trigger != e.trigger || e.gameObject->layer() != e.layer || t.parent() != e.parent ||
-                   !(c.shape() == e.shape);
+                   !shapeUnchanged(e);
     if (!rebuild && version != e.poseVersion && t.lossyScale() != e.scale) rebuild = true;
     if (rebuild) {
       rebuildCollider(e);

@@ -43,6 +43,9 @@ void BulletScene::gatherPairs() {
     const ObjectInfo* i0 = infoOf(o0);
     const ObjectInfo* i1 = infoOf(o1);
     if (!i0 || !i1) continue;
+    // Every point of a manifold between two single-shape objects belongs to
+    // one pair: once that pair wants no contacts, its other points are moot.
+    const bool onePair = singleEntry(i0) && singleEntry(i1);
     for (int k = 0; k < count; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (!(pt.getDistance() < kContactOffset || pt.getAppliedImpulse() > 0)) continue;
@@ -77,7 +80,10 @@ void BulletScene::gatherPairs() {
           s.relativeVelocity = velocityOf(ea) - velocityOf(eb);
         }
       }
-      if (trigger || s.skipContacts) continue;
+      if (trigger || s.skipContacts) {
+        if (onePair) break;
+        continue;
+      }
       // Bullet's normal points from body 1 toward body 0.
       const Vec3 normalOn0 = toVec(pt.m_normalWorldOnB);
       const Vec3 towardA = swap ? -normalOn0 : normalOn0;
@@ -143,10 +149,10 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
     }
     return false;
   };
-  if (!listens(recipients[0]) && !listens(recipients[1])) return;
-
   Collision collision;
   if (!event.key.trigger) {
+    // Worth building only for somebody; a trigger event carries nothing to build.
+    if (!listens(recipients[0]) && !listens(recipients[1])) return;
     const float sign = sideA ? 1.0f : -1.0f;
     collision.collider = other;
     collision.rigidbody = attachedBody(*other);
