@@ -7,8 +7,11 @@
 #include "game/player/KRV_TorchLightDistance.h"
 #include "game/stalker/KRV_AmmoBehivours.h"
 #include "game/stalker/KRV_DifficultyManager.h"
+#include "game/stalker/KRV_BendingSegment.h"
 #include "game/stalker/KRV_HeadBehaviour.h"
+#include "game/stalker/KRV_HeadLookController.h"
 #include "game/stalker/KRV_NeckBehaviour.h"
+#include "game/stalker/KRV_NonAffectedJoints.h"
 #include "game/stalker/ShotgunShoot.h"
 
 namespace game {
@@ -50,6 +53,31 @@ void registerWeaponComponents(engine::ComponentRegistry& registry) {
       .field("smoothRotation", &N::smoothRotation)
       .field("turnAxis", &N::turnAxis)
       .readOnly("rotationAngle", [](const N& n) { return n.rotationAngle; });
+
+  using B = KRV_BendingSegment;
+  registry.add<B>("KRV_BendingSegment")
+      .field("firstTransform", &B::firstTransform)
+      .field("lastTransform", &B::lastTransform)
+      .field("thresholdAngleDifference", &B::thresholdAngleDifference)
+      .field("bendingMultiplier", &B::bendingMultiplier)
+      .field("maxAngleDifference", &B::maxAngleDifference)
+      .field("maxBendingAngle", &B::maxBendingAngle)
+      .field("responsiveness", &B::responsiveness)
+      .readOnly("angleH", [](const B& b) { return b.angleH; })
+      .readOnly("angleV", [](const B& b) { return b.angleV; })
+      .readOnly("chainLength", [](const B& b) { return b.chainLength; });
+  using J = KRV_NonAffectedJoints;
+  registry.add<J>("KRV_NonAffectedJoints").field("joint", &J::joint).field("effect", &J::effect);
+  using L = KRV_HeadLookController;
+  registry.add<L>("KRV_HeadLookController")
+      .field("rootNode", &L::rootNode)
+      .field("segments", &L::segments)
+      .field("nonAffectedJoints", &L::nonAffectedJoints)
+      .field("headLookVector", &L::headLookVector)
+      .field("headUpVector", &L::headUpVector)
+      .field("target", &L::target)
+      .field("effect", &L::effect)
+      .field("overrideAnimation", &L::overrideAnimation);
 }
 
 }  // namespace game

@@ -3,6 +3,7 @@
 // difficulty set-up read from the school after a load in each mode.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "HeadlessRun.h"
@@ -63,7 +64,11 @@ INSTANTIATE_TEST_SUITE_P(Modes, SchoolDifficulty,
 // ---------------------------------------------------------------- the shotgun
 
 // The gun from the Grell's room, the shells beside it, then a noise in the upper corridor
-// that brings the Grell; it is shot as soon as it comes for the player.
+// that brings the Grell; it is shot a few metres off as it comes for the player, who walks
+// up to it and tries for the key on its hip with the action key, then takes it off the floor
+// once it has dropped. The walk stops short: a body that stands on a loose key shoves it
+// away (any loose body takes 5 m/s along the player's facing), and ends half a metre past
+// the release of W, as the axis runs down.
 const char* const kShotgunRun = R"({"wait_until": {"event": "day", "day": 1}, "timeout": 3}
 {"wait": 2.0}
 {"call": "Touched", "component": "KRV_TakeableObject", "object": "School/Floor2/GrellRoom/GunBox/Gun", "args": [true, false]}
@@ -78,17 +83,24 @@ const char* const kShotgunRun = R"({"wait_until": {"event": "day", "day": 1}, "t
 {"wait": 0.3}
 {"call": "AddNoise", "component": "KRV_ZombieBehaviour", "object": "Grell", "args": [[3.5, 3.6, 0.0], 50, ""]}
 {"wait_until": {"event": "grell", "state": "FOLLOWING_PLAYER"}, "timeout": 60}
+{"wait": 3.2}
+{"inspect": {"object": "Grell/Model/Hips/Spine", "component": "KRV_BendingSegment"}}
 {"look_at": "Grell"}
 {"key": "F"}
 {"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
-{"wait": 1.0}
-{"call": "Touched", "component": "KRV_GrellKeyBehaviour", "object": "StrongboxKey", "args": [true, false]}
-{"wait": 1.9}
+{"hold": "W", "seconds": 1.7}
+{"wait": 0.4}
+{"look_at": "StrongboxKey"}
+{"wait": 0.1}
+{"key": "E"}
+{"wait": 0.683}
 {"inspect": {"object": "StrongboxKey", "component": "KRV_GrellKeyBehaviour"}}
 {"wait": 0.2}
 {"inspect": {"object": "StrongboxKey", "component": "KRV_GrellKeyBehaviour"}}
-{"wait": 1.0}
-{"call": "Touched", "component": "KRV_GrellKeyBehaviour", "object": "StrongboxKey", "args": [true, false]}
+{"wait": 0.5}
+{"look_at": "StrongboxKey"}
+{"wait": 0.1}
+{"key": "E"}
 {"wait": 0.3}
 {"wait_until": {"event": "grell", "state": "IDLE", "from": "DEAD"}, "timeout": 70}
 {"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
@@ -123,6 +135,15 @@ TEST(SchoolShotgun, AShotKnocksTheGrellDownItDropsTheKeyAtThreeSecondsAndGetsUpW
   EXPECT_FALSE(componentOf(dropped[0], "KRV_GrellKeyBehaviour")["hasGrell"].get<bool>());
   const double taken = game.timeOf("item", {{"id", 60}, {"action", "taken"}});
   EXPECT_GT(taken, stun + 3.0);
+
+  // While it chased, its spine bent toward the player's view, within its limits.
+  const auto spine = game.named("inspect", {{"object", "Grell/Model/Hips/Spine"}});
+  ASSERT_EQ(spine.size(), 1u);
+  const json bend = componentOf(spine[0], "KRV_BendingSegment");
+  EXPECT_EQ(bend["chainLength"], 2) << "the spine and the chest";
+  EXPECT_NE(bend["angleH"].get<float>(), 0.0f);
+  EXPECT_LE(std::abs(bend["angleH"].get<float>()), bend["maxBendingAngle"].get<float>());
+  EXPECT_LE(std::abs(bend["angleV"].get<float>()), bend["maxBendingAngle"].get<float>());
 
   // It gets up 63 s after the stun, where it fell.
   const double up = game.timeOf("grell", {{"state", "IDLE"}, {"from", "DEAD"}});
