@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include "PlayerTestWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -118,7 +120,7 @@ TEST(InteractionRay, StaringAtAnEpicObjectGivesAHintEveryTenSecondsLookingAwayPa
 }
 
 TEST(InteractionRay, SpeciallyLocalisedLabelsCarryThePlayersName) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "grell_player_labels";
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("grell_player_labels_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   {
     std::ofstream table(dir / "labels.tsv");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -31,7 +33,7 @@ std::vector<Json> readEvents(const fs::path& file) {
 }
 
 TEST(SchoolChain, PowerAndTheEntranceShutterByWalkingThroughTheSchool) {
-  const fs::path dir = fs::temp_directory_path() / "grell_school_chain";
+  const fs::path dir = fs::temp_directory_path() / ("grell_school_chain_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
   app::LaunchOptions options;
