@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/ComponentCatalog.h"
+#include "app/DeveloperOverlayFeed.h"
 #include "app/EventLogWriter.h"
 #include "app/ScriptRunner.h"
 #include "engine/audio/AudioSystem.h"
@@ -28,6 +29,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/Localization.h"
 #include "engine/platform/LogFile.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/FrameLimiter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
@@ -116,6 +118,8 @@ int GameHost::setUp(std::string& error) {
   auto& input = world_.service<engine::Input>();
   input.setScreenSize(options_.width, options_.height);
   world_.service<engine::EventSystem>();
+  // F3 in every scene: the overlay lives in the world, which outlives scene loads.
+  world_.service<engine::DebugOverlay>();
 
   auto& audio = world_.service<engine::AudioSystem>();
   audio.open(options_.headless || options_.offscreen ? engine::AudioBackendChoice::Silent
@@ -320,6 +324,7 @@ int GameHost::run() {
 
 void GameHost::frame(float dt) {
   world_.step(dt);
+  feedDeveloperOverlay(world_);
   if (renderer_) {
     renderer_->render(world_);
     window_->swap();
