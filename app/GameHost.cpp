@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -194,6 +195,39 @@ bool GameHost::openWindow(std::string& error) {
   return true;
 }
 
+void GameHost::connectDisplay() {
+  auto& application = world_.service<engine::Application>();
+  std::vector<engine::Resolution> offered;
+  for (const glm::ivec2& m : window_->displayModes()) offered.push_back({m.x, m.y});
+  std::sort(offered.begin(), offered.end(),
+            [](const engine::Resolution& a, const engine::Resolution& b) { return a.width * a.height < b.width * b.height; });
+  if (!offered.empty()) application.resolutions = offered;
+  // What the command line gave is the window at start. The game's stored choice replaces it when the
+  // settings load, except off screen: screenshots keep the size they were asked for.
+  application.launchWindowFixed = options_.offscreen;
+  engine::DisplaySettings current = application.display();
+  current.mode = window_->fullscreen() ? engine::WindowMode::BorderlessFullscreen : engine::WindowMode::Windowed;
+  current.resolution = {window_->size().x, window_->size().y};
+  current.vsync = window_->vsync();
+  application.setDisplay(current);
+  application.displayApplier = [this](const engine::DisplaySettings& d) {
+    const bool full = d.mode == engine::WindowMode::BorderlessFullscreen;
+    if (!full) {
+      if (window_->fullscreen()) window_->setFullscreen(false);
+      window_->setWindowedSize(d.resolution.width, d.resolution.height);
+    } else if (!window_->fullscreen()) {
+      window_->setFullscreen(true);
+    }
+    // The offscreen driver has no swap control; the frame cap still holds the loop.
+    if (!options_.offscreen) window_->setVsync(d.vsync);
+    const auto size = window_->size();
+    world_.service<engine::Input>().setScreenSize(size.x, size.y);
+    world_.log().info("display: " + std::string(full ? "borderless full screen" : "windowed " + d.resolution.name()) +
+                      ", vsync " + (d.vsync ? "on" : "off") + ", frame cap " +
+                      (d.frameCap > 0 ? std::to_string(d.frameCap) : std::string("unlimited")));
+  };
+}
+
 int GameHost::run() {
   std::string error;
   // The window first: without a display nothing else is worth starting.
@@ -210,6 +244,7 @@ int GameHost::run() {
     return failed;
   }
   if (window_) {
+    connectDisplay();
     const auto size = window_->size();
     world_.service<engine::Input>().setScreenSize(size.x, size.y);
     // Screenshots are taken between frames, after the swap.
@@ -293,7 +328,9 @@ int GameHost::run() {
     if (shouldQuit()) break;
     float dt = kFixedFrame;
     if (!fixedFrames) {
-      limiter_->setTargetFrameRate(world_.time().targetFrameRate() > 0 ? world_.time().targetFrameRate() : 60);
+      // The player's frame cap holds the loop (its default is the game's own 60); 0 runs unlimited.
+      const int cap = application.display().frameCap;
+      limiter_->setTargetFrameRate(cap > 0 ? cap : -1);
       dt = static_cast<float>(limiter_->waitForNextFrame());
     }
     frame(dt);

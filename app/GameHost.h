@@ -64,6 +64,8 @@ class GameHost : public ScriptHost {
   /// 0, or the exit code for the `error` that stops the run.
   int setUp(std::string& error);
   bool openWindow(std::string& error);
+  /// Hands the window to the game's display settings.
+  void connectDisplay();
   bool pumpWindowEvents();
   void applyCursor();
   void frame(float dt);

@@ -30,7 +30,7 @@ void AudioChannel::orphan() {
 
 VoiceParams AudioChannel::paramsFor(float volumeScale, bool loop) const {
   VoiceParams p;
-  const AudioMixerGroup* g = group_ ? group_ : &device_->mixer().master();
+  const AudioMixerGroup* g = group_ ? group_ : &device_->mixer().effects();
   p.gain = (mute_ ? 0.0f : volume_ * volumeScale) * g->effectiveVolume();
   const bool lowPass = device_->backend().supportsLowPass();
   p.lowPassGainHF = lowPass ? g->effectiveLowPassGainHF() : 1.0f;

@@ -55,7 +55,7 @@ class AudioChannel {
   const SoundPath& occlusionTarget() const { return occlusionTarget_; }
   /// Moves the heard occlusion toward its target. [Units: s]
   void glideOcclusion(float deltaSeconds);
-  /// Null routes straight to the master group.
+  /// Null routes through the effects group.
   void setGroup(AudioMixerGroup* group);
   AudioMixerGroup* group() const { return group_; }
 

@@ -8,9 +8,10 @@
 
 namespace engine {
 
-// The game's buses: "master" at the root with "music", "effects" and
-// "paused" below it. "paused" muffles what is routed through it (the music
-// while the pause screen is up): half volume and a low-pass.
+// The game's buses: "master" at the root with "music" and "effects" below
+// it, and "paused" below "music". "paused" muffles what is routed through it
+// (the music while the pause screen is up): half volume and a low-pass. A
+// source routed nowhere is an effect.
 class AudioMixer {
  public:
   AudioMixer();

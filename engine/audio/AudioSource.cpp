@@ -51,6 +51,7 @@ void AudioSource::Play() {
   followTransform();
   world().service<AudioSystem>().occludeNow(*this, true);
   channel().play();
+  tellPlayed(clip_.get());
 }
 
 void AudioSource::Stop() {
@@ -65,7 +66,15 @@ void AudioSource::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volum
   followTransform();
   // A new sound takes the path at once, unless it joins one already sounding.
   world().service<AudioSystem>().occludeNow(*this, !isPlaying());
+  const AudioClip* played = clip.get();
   channel().playOneShot(std::move(clip), volumeScale);
+  tellPlayed(played);
+}
+
+void AudioSource::tellPlayed(const AudioClip* clip) {
+  if (!clip) return;
+  const AudioChannel& c = channel();
+  world().service<AudioSystem>().notifyPlayed({clip, this, c.spatial(), c.spatial() ? transform().position() : Vec3(0)});
 }
 
 bool AudioSource::isPlaying() const { return channel_ && channel_->isPlaying(); }

@@ -43,7 +43,7 @@ class AudioSource : public Component {
   /// [Units: m]
   float maxDistance() const;
   void setMaxDistance(float metres);
-  /// Null: straight to the master group.
+  /// Null: through the effects group.
   AudioMixerGroup* outputGroup() const;
   void setOutputGroup(AudioMixerGroup* group);
   bool playOnAwake() const { return playOnAwake_; }
@@ -69,6 +69,7 @@ class AudioSource : public Component {
  private:
   friend class AudioSystem;
   void followTransform();
+  void tellPlayed(const AudioClip* clip);
 
   mutable std::unique_ptr<AudioChannel> channel_;
   std::shared_ptr<const AudioClip> clip_;

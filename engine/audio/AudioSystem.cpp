@@ -42,6 +42,7 @@ std::string AudioSystem::defaultSoundsFolder() {
 }
 
 AudioChannel* AudioSystem::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip, const Vec3& position, float volume) {
+  if (clip && !playListeners_.empty()) notifyPlayed({clip.get(), nullptr, true, position});
   SoundPath path;
   if (probe_ && clip) path = probe_(device_->listener().position, position, nullptr);
   return device_->playClipAtPoint(std::move(clip), position, volume, path);
@@ -85,6 +86,20 @@ void AudioSystem::updateOcclusion(float deltaSeconds) {
 bool AudioSystem::setHrtf(bool on) { return device_->setHrtf(on); }
 
 bool AudioSystem::hrtfActive() const { return device_->backend().hrtfActive(); }
+
+int AudioSystem::AddPlayListener(std::function<void(const PlayedSound&)> listener) {
+  playListeners_.emplace_back(nextPlayListener_, std::move(listener));
+  return nextPlayListener_++;
+}
+
+void AudioSystem::RemovePlayListener(int id) {
+  std::erase_if(playListeners_, [id](const auto& entry) { return entry.first == id; });
+}
+
+void AudioSystem::notifyPlayed(const PlayedSound& sound) {
+  const auto listeners = playListeners_;
+  for (const auto& [id, fn] : listeners) fn(sound);
+}
 
 AudioListener* AudioSystem::activeListener() const {
   for (auto it = listeners_.rbegin(); it != listeners_.rend(); ++it) {

@@ -7,6 +7,7 @@
 
 #include "engine/audio/AudioClipLibrary.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/core/MathTypes.h"
 #include "engine/core/WorldService.h"
 
 namespace engine {
@@ -16,6 +17,16 @@ class AudioListener;
 class GameObject;
 class AudioSource;
 class World;
+
+// A sound that has just started, for whoever shows sounds to a player who cannot hear them.
+struct PlayedSound {
+  const AudioClip* clip = nullptr;
+  /// Null for a temporary one-shot at a point.
+  const AudioSource* source = nullptr;
+  bool spatial = false;
+  /// Where it plays, when spatial.
+  Vec3 position{0, 0, 0};
+};
 
 // The world's sound: owns the device (silent until open() picks a real one),
 // the clip library and the mixer. Each frame, after LateUpdate, it moves the
@@ -59,6 +70,10 @@ class AudioSystem : public WorldService {
   /// panning; whether it is on afterwards (never on the silent backend).
   bool setHrtf(bool on);
   bool hrtfActive() const;
+  /// Told of every clip a source or PlayClipAtPoint starts.
+  int AddPlayListener(std::function<void(const PlayedSound&)> listener);
+  void RemovePlayListener(int id);
+  void notifyPlayed(const PlayedSound& sound);
 
   /// The listener component the world hears through (the last one enabled), if any.
   AudioListener* activeListener() const;
@@ -84,6 +99,8 @@ class AudioSystem : public WorldService {
   std::vector<AudioListener*> listeners_;
   OcclusionProbe probe_;
   float sinceProbe_ = 0;
+  std::vector<std::pair<int, std::function<void(const PlayedSound&)>>> playListeners_;
+  int nextPlayListener_ = 1;
 };
 
 }  // namespace engine

@@ -73,6 +73,12 @@ Localization& Application::localization() {
 
 void Application::setQualityLevel(int level) { qualityLevel_ = std::clamp(level, 0, kQualityLevels - 1); }
 
+void Application::setDisplay(const DisplaySettings& display) {
+  display_ = display;
+  display_.frameCap = std::max(0, display_.frameCap);
+  if (displayApplier) displayApplier(display_);
+}
+
 void Application::openURL(const std::string& url) {
   openedURLs_.push_back(url);
   EventStream::Emit(world_, "open_url", {{"url", url}});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/WorldService.h"
+#include "engine/platform/DisplaySettings.h"
 
 namespace engine {
 
@@ -39,6 +40,15 @@ class Application : public WorldService {
   int qualityLevel() const { return qualityLevel_; }
   void setQualityLevel(int level);
   static constexpr int kQualityLevels = 3;
+
+  /// What the player chose for the window; `displayApplier` (set by a host with a window) carries it out.
+  const DisplaySettings& display() const { return display_; }
+  void setDisplay(const DisplaySettings& display);
+  std::function<void(const DisplaySettings&)> displayApplier;
+  /// The window the run was started with stays until the player changes it (off-screen runs).
+  bool launchWindowFixed = false;
+  /// Window sizes the display offers, smallest first; the host fills it from the screen's modes.
+  std::vector<Resolution> resolutions = DefaultResolutions();
 
   /// -1 dims normally; any other value keeps the screen on (desktop: no effect besides the flag).
   int sleepTimeout = -1;
@@ -81,6 +91,7 @@ class Application : public WorldService {
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<Localization> localization_;
   int qualityLevel_ = 1;
+  DisplaySettings display_;
   std::vector<std::string> openedURLs_;
   std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_;
   int nextFocusListener_ = 1;

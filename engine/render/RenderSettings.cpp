@@ -1,5 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "engine/core/World.h"
@@ -31,6 +33,11 @@ const QualityProfile& RenderSettings::profile(int level) const {
 
 void RenderSettings::setProfile(int level, const QualityProfile& p) {
   profiles_[static_cast<std::size_t>(std::clamp(level, 0, kQualityLevels - 1))] = p;
+}
+
+float RenderSettings::Calibrated(float encoded, float brightness) {
+  const float b = std::clamp(brightness, kMinBrightness, kMaxBrightness);
+  return std::pow(std::clamp(encoded, 0.0f, 1.0f), 1.0f / b);
 }
 
 }  // namespace engine

@@ -35,6 +35,15 @@ class RenderSettings : public WorldService {
   /// Display gamma of the look, at every quality level (above 1 darkens the mid-tones; 1.1 is also the cheapest,
   /// a square root per pixel). [Limits: 0.5..3]
   float gamma = 1.1f;
+  /// The player's display calibration, applied to the 3D view after the look (1 leaves it as it is, above 1
+  /// lifts the darks). [Limits: 0.5..2]
+  float brightness = 1.0f;
+  static constexpr float kMinBrightness = 0.5f;
+  static constexpr float kMaxBrightness = 2.0f;
+  /// The shown value of an encoded (0..1) value at `brightness`: the curve the view goes through, so that a
+  /// calibration picture drawn with it looks as the view will.
+  static float Calibrated(float encoded, float brightness);
+
   /// Darkening towards the corners. [Limits: 0..1]
   float vignette = 0.55f;
   /// Film-grain strength. [Limits: 0..0.3]

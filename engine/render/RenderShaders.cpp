@@ -209,6 +209,7 @@ uniform float uVignette;
 uniform float uGrain;
 uniform float uSeed;
 uniform vec2 uAspect;
+uniform float uBrightness;  // the player's calibration: the same curve as RenderSettings::Calibrated
 
 float hash(vec2 p) {
   vec3 p3 = fract(vec3(p.xyx) * 0.1031);
@@ -226,7 +227,9 @@ void main() {
     float g = hash(gl_FragCoord.xy + vec2(uSeed * 37.0, uSeed * 91.0)) - 0.5;
     c += g * uGrain * (1.0 - 0.6 * c);
   }
-  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+  c = clamp(c, 0.0, 1.0);
+  if (uBrightness != 1.0) c = pow(c, vec3(1.0 / uBrightness));
+  fragColor = vec4(c, 1.0);
 }
 )";
 

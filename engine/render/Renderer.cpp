@@ -615,6 +615,7 @@ void Renderer::render(World& world) {
   post_->set("uVignette", std::clamp(settings.vignette, 0.0f, 1.0f));
   post_->set("uGrain", std::clamp(settings.filmGrain, 0.0f, 0.3f));
   post_->set("uSeed", static_cast<float>(frames_ % 997));
+  post_->set("uBrightness", std::clamp(settings.brightness, RenderSettings::kMinBrightness, RenderSettings::kMaxBrightness));
   const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
   post_->set("uAspect", aspect >= 1 ? Vec2(aspect, 1) : Vec2(1, 1 / aspect));
   glBindVertexArray(emptyVao_);

@@ -1,5 +1,7 @@
 #include "engine/render/Window.h"
 
+#include <algorithm>
+
 #include <SDL.h>
 #include <epoxy/gl.h>
 
@@ -109,6 +111,28 @@ bool Window::setFullscreen(bool fullscreen) {
   if (SDL_SetWindowFullscreen(window_, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
   fullscreen_ = fullscreen;
   return true;
+}
+
+bool Window::setWindowedSize(int width, int height) {
+  if (!window_ || width < 16 || height < 16) return false;
+  SDL_SetWindowSize(window_, width, height);
+  return true;
+}
+
+std::vector<glm::ivec2> Window::displayModes() const {
+  std::vector<glm::ivec2> modes;
+  if (!window_) return modes;
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0) return modes;
+  const int count = SDL_GetNumDisplayModes(display);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(display, i, &m) != 0) continue;
+    const glm::ivec2 size(m.w, m.h);
+    // SDL lists a size once per refresh rate and pixel format.
+    if (std::find(modes.begin(), modes.end(), size) == modes.end()) modes.push_back(size);
+  }
+  return modes;
 }
 
 bool Window::setVsync(bool vsync) {

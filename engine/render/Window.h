@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/MathTypes.h"
 
@@ -46,6 +47,10 @@ class Window {
   bool fullscreen() const { return fullscreen_; }
   bool setFullscreen(bool fullscreen);
   bool toggleFullscreen() { return setFullscreen(!fullscreen_); }
+  /// Size of the window when not full screen. [Units: screen px]
+  bool setWindowedSize(int width, int height);
+  /// The sizes the window's display offers, largest first, without repeats; empty when it lists none.
+  std::vector<glm::ivec2> displayModes() const;
   bool vsync() const { return vsync_; }
   /// False when the driver refuses (the offscreen driver has no vsync).
   bool setVsync(bool vsync);

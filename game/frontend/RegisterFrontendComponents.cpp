@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/KRV_CustomCheckBoxBehaviour.h"
+#include "game/frontend/RegisterDesktopSettingsComponents.h"
 #include "game/frontend/KRV_DifficultyMenuManager.h"
 #include "game/frontend/KRV_IntroAppearance.h"
 #include "game/frontend/KRV_IntroCaptureEnd.h"
@@ -281,6 +282,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registerMenus(registry);
   registerChoices(registry);
   registerTexts(registry);
+  registerDesktopSettingsComponents(registry);
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@ using frontendtest::FrontEndWorld;
 using game::KRV_CustomCheckBoxBehaviour;
 using game::KRV_VariablesGlobales;
 
-const std::string kWindow = "MainMenu/Settings/Window/Frame/";
+const std::string kWindow = "MainMenu/Settings/Window/Frame/General/";
 const std::string kDifficulty = "MainMenu/Note/Difficulty/";
 
 class ChoicesTest : public ::testing::Test {
@@ -116,7 +116,7 @@ TEST(QualityGroupTest, TheDefaultStandsForMinusOneAndTheSelectedBoxStaysSelected
   KRV_VariablesGlobales::qualityMode = -1;
   w.start("StartMenu");
   w.runFor(0.1f);
-  auto& medium = w.get<KRV_CustomCheckBoxBehaviour>("StartMenu/Settings/Window/Frame/Medium");
+  auto& medium = w.get<KRV_CustomCheckBoxBehaviour>("StartMenu/Settings/Window/Frame/General/Medium");
   EXPECT_TRUE(medium.state) << "-1 selects the default id 1";
   medium.OnSwitch();
   EXPECT_TRUE(medium.state) << "clicking it again, with the global still -1, keeps it";

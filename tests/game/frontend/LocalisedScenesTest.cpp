@@ -18,11 +18,13 @@ using frontendtest::FrontEndWorld;
 
 // Texts the game writes itself from data that is already in the player's
 // language (the drawn name and street, the typed name) or from the tables
-// (messages, day texts, labels of what the player looks at).
+// (messages, day texts, labels of what the player looks at, the values of the
+// desktop settings, the captions).
 bool writtenByTheGame(const std::string& path) {
   static const std::regex kDynamic(
       "MainMenu/Note/(Name|Street[123]|OwnName/Text)|HUD/(MessageLabel|LiftLabel|NewDayPanel/DayText)|"
-      "HUD/TouchControls/(ActionButton/Label|InteractionSprite/ItemName|CountdownText)|.*DevilNote.*");
+      "HUD/TouchControls/(ActionButton/Label|InteractionSprite/ItemName|CountdownText)|.*DevilNote.*|"
+      ".*/Settings/Window/Frame/(ViewPage|DisplayPage|SoundPage)/[^/]+/Value|Captions/Line[123]");
   return std::regex_match(path, kDynamic);
 }
 

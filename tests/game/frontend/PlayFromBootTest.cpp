@@ -86,8 +86,8 @@ TEST(PlayFromBootTest, TappingThroughTheMenusWithHardAndAnOwnNameAndSkippingTheI
   // frames); the start button 1 s; the main menu's start 15 s.
   EXPECT_GE(run.loadedAt(1), 8.0);
   EXPECT_LT(run.loadedAt(1), 8.5);
-  EXPECT_NEAR(run.loadedAt(2) - run.commandDoneAt(2), 1.0, 0.05);
-  EXPECT_NEAR(run.loadedAt(3) - run.commandDoneAt(13), 15.0, 0.05);
+  EXPECT_NEAR(run.loadedAt(2) - run.commandDoneAt(3), 1.0, 0.05);
+  EXPECT_NEAR(run.loadedAt(3) - run.commandDoneAt(14), 15.0, 0.05);
   EXPECT_GT(run.loadedAt(4), run.loadedAt(3));
   // Only the school's arrival plays the music; the menus stop it.
   EXPECT_EQ(run.named("music", {{"action", "play"}}).size(), 1u);
