@@ -24,6 +24,7 @@
 #include "engine/core/ContentDirectory.h"
 #include "engine/core/EventStream.h"
 #include "engine/input/Input.h"
+#include "engine/input/SdlGamepads.h"
 #include "engine/nav/NavMeshSurface.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataDirectory.h"
@@ -52,6 +53,7 @@ constexpr float kFixedFrame = 1.0f / 60.0f;
 GameHost::GameHost(LaunchOptions options) : options_(std::move(options)) {}
 
 GameHost::~GameHost() {
+  gamepads_.reset();
   script_.reset();
   events_.reset();
 }
@@ -247,6 +249,14 @@ int GameHost::run() {
     connectDisplay();
     const auto size = window_->size();
     world_.service<engine::Input>().setScreenSize(size.x, size.y);
+    // Controllers only with a window: headless runs are fed by scripts and must not
+    // depend on what happens to be plugged into the machine.
+    gamepads_ = std::make_unique<engine::SdlGamepads>(world_.service<engine::Input>(), world_.log());
+    std::string reason;
+    if (!gamepads_->open(&reason)) {
+      world_.log().warning(reason);
+      gamepads_.reset();
+    }
     // Screenshots are taken between frames, after the swap.
     if (!options_.screenshotPath.empty() || script_) renderer_->setRetainFrames(true);
   }
@@ -399,6 +409,7 @@ bool GameHost::pumpWindowEvents() {
       input.setScreenSize(size.x, size.y);
       continue;
     }
+    if (gamepads_ && gamepads_->handleEvent(e)) continue;
     switch (e.type) {
       case SDL_QUIT: quitCode_ = 0; return false;
       case SDL_KEYDOWN:

@@ -10,6 +10,7 @@
 
 namespace engine {
 class LogFile;
+class SdlGamepads;
 class ComponentRegistry;
 class SceneLibrary;
 class Window;
@@ -81,6 +82,8 @@ class GameHost : public ScriptHost {
   std::unique_ptr<engine::FrameLimiter> limiter_;
   std::unique_ptr<engine::LogFile> logFile_;
   engine::World world_;
+  // After the world: it feeds the world's input.
+  std::unique_ptr<engine::SdlGamepads> gamepads_;
   std::unique_ptr<EventLogWriter> events_;
   std::unique_ptr<ScriptRunner> script_;
   std::function<void()> driver_;

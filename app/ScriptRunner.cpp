@@ -36,7 +36,8 @@ bool includes(const json& fields, const json& pattern) {
 
 const char* const kCommands[] = {"wait",  "wait_until", "key",     "key_down", "key_up", "hold",
                                  "mouse", "tap",        "drag",    "look_at",  "walk_to", "teleport",
-                                 "call",  "set",        "inspect", "watch",    "screenshot", "quit", "type"};
+                                 "call",  "set",        "inspect", "watch",    "screenshot", "quit", "type",
+                                 "pad",   "pad_axis"};
 
 // The game works in floats: a number that a float cannot hold (1e39) would
 // arrive as infinity and poison the player or the view for good.
@@ -76,7 +77,8 @@ std::string checkCommand(const json& c) {
 
   static const std::map<std::string, std::vector<std::string>> kOptions = {
       {"wait_until", {"timeout"}}, {"hold", {"seconds"}},          {"drag", {"by", "seconds"}},
-      {"walk_to", {"timeout"}},    {"call", {"component", "object", "args"}}};
+      {"walk_to", {"timeout"}},    {"call", {"component", "object", "args"}},
+      {"pad", {"seconds"}},        {"pad_axis", {"value"}}};
   const auto options = kOptions.find(name);
   for (auto it = c.begin(); it != c.end(); ++it) {
     if (it.key() == name) continue;
@@ -101,6 +103,21 @@ std::string checkCommand(const json& c) {
     return optional("seconds", isDuration, "a number of seconds, 0 or more");
   }
   if (name == "mouse") return isPointerDelta(v) ? "" : "\"mouse\" needs [dx, dy], two numbers of at most 100000";
+  if (name == "pad") {
+    if (!isText(v) || !engine::Input::IsGamepadButtonName(v.get<std::string>())) {
+      return "\"pad\" needs a controller button name (a, b, x, y, start, leftshoulder, righttrigger, ...)";
+    }
+    return optional("seconds", isDuration, "a number of seconds, 0 or more");
+  }
+  if (name == "pad_axis") {
+    if (!isText(v) || !engine::Input::IsGamepadAxisName(v.get<std::string>())) {
+      return "\"pad_axis\" needs a controller axis name (leftx, lefty, rightx, righty, lefttrigger, righttrigger)";
+    }
+    if (!c.contains("value") || !isGameNumber(c["value"]) || std::fabs(c["value"].get<double>()) > 1.0) {
+      return "\"pad_axis\" needs \"value\": a number from -1 to 1";
+    }
+    return "";
+  }
   if (name == "tap" && isVector(v, 2)) return "";  // a screen point [x, y] in pixels
   if (name == "type") return v.is_string() ? "" : "\"type\" needs the text to type";
   if (name == "tap" || name == "watch" || name == "screenshot") {
@@ -318,6 +335,19 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     waitUntil_ = name == "hold" ? now + c.value("seconds", 0.0) : now;
     return Step::Running;
   }
+  if (name == "pad" || name == "pad_axis") {
+    // A controller the script plugs in: the game sees what it would see from SDL.
+    auto& input = world.service<engine::Input>();
+    if (input.gamepadCount() == 0) input.setGamepadCount(1);
+    if (name == "pad_axis") {
+      input.injectGamepadAxis(c.at(name).get<std::string>(), c.at("value").get<float>());
+      return Step::Done;
+    }
+    pendingPadUp_ = c.at(name).get<std::string>();
+    input.injectGamepadButton(pendingPadUp_, true);
+    waitUntil_ = now + c.value("seconds", 0.0);
+    return Step::Running;
+  }
   if (name == "type") {
     // As typed on a keyboard: the focused text field takes it in the next frame.
     world.service<engine::Input>().injectText(c.at("type").get<std::string>());
@@ -454,6 +484,11 @@ ScriptRunner::Step ScriptRunner::resume(const json& c) {
   if (name == "key" || name == "hold") {
     if (now + 1e-9 < waitUntil_) return Step::Running;
     host_.setKey(pendingKeyUp_, false);
+    return Step::Done;
+  }
+  if (name == "pad") {
+    if (now + 1e-9 < waitUntil_) return Step::Running;
+    host_.world().service<engine::Input>().injectGamepadButton(pendingPadUp_, false);
     return Step::Done;
   }
   if (name == "tap") {

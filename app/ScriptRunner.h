@@ -48,6 +48,7 @@ class ScriptRunner {
   double deadline_ = 0;
   bool matched_ = false;
   std::string pendingKeyUp_;
+  std::string pendingPadUp_;
   int framesLeft_ = 0;
   engine::Vec2 dragFrom_{0, 0};
   engine::Vec2 dragBy_{0, 0};

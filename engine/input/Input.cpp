@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 #include "engine/core/World.h"
 
@@ -36,6 +37,23 @@ const std::set<std::string, std::less<>>& knownKeyNames() {
 }
 
 bool validButton(int button) { return button >= 0 && button < 3; }
+
+const std::set<std::string, std::less<>>& gamepadButtonNames() {
+  static const std::set<std::string, std::less<>> names = {
+      "a",      "b",       "x",       "y",       "back",      "guide",        "start",
+      "leftstick", "rightstick", "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft",
+      "dpright", "misc1",   "paddle1", "paddle2", "paddle3",   "paddle4",      "touchpad",
+      "lefttrigger", "righttrigger"};
+  return names;
+}
+
+const std::set<std::string, std::less<>>& gamepadAxisNames() {
+  static const std::set<std::string, std::less<>> names = {"leftx", "lefty", "rightx", "righty", "lefttrigger",
+                                                           "righttrigger"};
+  return names;
+}
+
+bool isTrigger(std::string_view axis) { return axis == "lefttrigger" || axis == "righttrigger"; }
 
 }  // namespace
 
@@ -89,6 +107,52 @@ void Input::releaseAll() {
       pending_.push_back({EventKind::TouchCanceled, {}, t.fingerId});
     }
   }
+  triggersHeld_.clear();
+}
+
+void Input::injectGamepadButton(std::string_view buttonName, bool down) {
+  const std::string name = lowerCase(buttonName);
+  if (!gamepadButtonNames().count(name)) {
+    if (warnedNames_.insert("pad:" + name).second) {
+      world_.log().warning("input: unknown controller button '" + std::string(buttonName) + "'");
+    }
+    return;
+  }
+  pending_.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, std::string(kPadPrefix) + name});
+}
+
+void Input::injectGamepadAxis(std::string_view axisName, float value) {
+  const std::string name = lowerCase(axisName);
+  if (!gamepadAxisNames().count(name)) {
+    if (warnedNames_.insert("padaxis:" + name).second) {
+      world_.log().warning("input: unknown controller axis '" + std::string(axisName) + "'");
+    }
+    return;
+  }
+  if (!std::isfinite(value)) value = 0;
+  value = std::clamp(value, isTrigger(name) ? 0.0f : -1.0f, 1.0f);
+  pendingPadAxes_[name] = value;
+  if (!isTrigger(name)) return;
+  // Hysteresis, so a trigger resting near the threshold does not chatter.
+  const bool held = triggersHeld_.count(name) > 0;
+  if (!held && value > kTriggerPress) {
+    triggersHeld_.insert(name);
+    injectGamepadButton(name, true);
+  } else if (held && value < kTriggerRelease) {
+    triggersHeld_.erase(name);
+    injectGamepadButton(name, false);
+  }
+}
+
+void Input::setGamepadCount(int count) {
+  gamepadCount_ = std::max(0, count);
+  if (gamepadCount_ > 0) return;
+  // The last controller is gone: nothing of it may stay held.
+  for (const std::string& k : heldKeys_) {
+    if (k.starts_with(kPadPrefix)) pending_.push_back({EventKind::KeyUp, k});
+  }
+  for (auto& [name, value] : pendingPadAxes_) value = 0;
+  triggersHeld_.clear();
 }
 
 void Input::setScreenSize(int width, int height) {
@@ -135,6 +199,15 @@ void Input::rollOver() {
 
   mousePosition_ = pendingMousePosition_;
   mouseDelta_ = pendingMouseDelta_;
+  if (glm::length(mouseDelta_) > kMouseMoveForDevice) noteDevice(InputDevice::KeyboardMouse);
+  for (const char* stickAxis : {"leftx", "lefty", "rightx", "righty"}) {
+    auto now = pendingPadAxes_.find(stickAxis);
+    if (now == pendingPadAxes_.end()) continue;
+    auto before = padAxes_.find(stickAxis);
+    const float was = before == padAxes_.end() ? 0.0f : before->second;
+    if (std::fabs(now->second) > kStickForDevice && std::fabs(was) <= kStickForDevice) noteDevice(InputDevice::Gamepad);
+  }
+  padAxes_ = pendingPadAxes_;
   mouseScroll_ = pendingScroll_;
   pendingMouseDelta_ = Vec2(0, 0);
   pendingScroll_ = Vec2(0, 0);
@@ -183,6 +256,7 @@ void Input::applyKeyEvents(std::vector<Event>& keep) {
         heldKeys_.insert(e.key);
         downKeys_.insert(e.key);
         changed.insert(ch);
+        noteDevice(e.key.starts_with(kPadPrefix) ? InputDevice::Gamepad : InputDevice::KeyboardMouse);
         break;
       case EventKind::KeyUp:
         if (!heldKeys_.count(e.key)) break;
@@ -205,6 +279,7 @@ void Input::applyKeyEvents(std::vector<Event>& keep) {
         mouseHeld_[e.id] = down;
         (down ? mouseDown_ : mouseUp_)[e.id] = true;
         changed.insert(ch);
+        if (down) noteDevice(InputDevice::KeyboardMouse);
         break;
       }
       case EventKind::TouchBegan: {
@@ -225,6 +300,7 @@ void Input::applyKeyEvents(std::vector<Event>& keep) {
         touch.phase = TouchPhase::Began;
         touches_.push_back(touch);
         changed.insert(ch);
+        noteDevice(InputDevice::Touch);
         break;
       }
       case EventKind::TouchMoved: {
@@ -299,15 +375,30 @@ const Input::KeyAxis* Input::findKeyAxis(std::string_view name) const {
   return nullptr;
 }
 
+void Input::noteDevice(InputDevice device) {
+  if (device == lastDevice_) return;
+  lastDevice_ = device;
+  ++deviceRevision_;
+}
+
+float Input::walkStickAxis(std::string_view axisName) const {
+  const Vec2 stick = GetGamepadStick("left", walkStickDeadZone);
+  return axisName == "Horizontal" ? stick.x : stick.y;
+}
+
+namespace {
+float furtherOf(float keys, float stick) { return std::fabs(stick) > std::fabs(keys) ? stick : keys; }
+}  // namespace
+
 float Input::GetAxis(std::string_view axisName) const {
   if (axesSuppressed_) return 0;
-  if (const KeyAxis* a = findKeyAxis(axisName)) return a->value;
+  if (const KeyAxis* a = findKeyAxis(axisName)) return furtherOf(a->value, walkStickAxis(axisName));
   return GetAxisRaw(axisName);
 }
 
 float Input::GetAxisRaw(std::string_view axisName) const {
   if (axesSuppressed_) return 0;
-  if (const KeyAxis* a = findKeyAxis(axisName)) return keyAxisTarget(*a);
+  if (const KeyAxis* a = findKeyAxis(axisName)) return furtherOf(keyAxisTarget(*a), walkStickAxis(axisName));
   if (axisName == "Mouse X") return mouseDelta_.x * mouseAxisScale;
   if (axisName == "Mouse Y") return mouseDelta_.y * mouseAxisScale;
   if (axisName == "Mouse ScrollWheel") return mouseScroll_.y * mouseAxisScale;
@@ -315,6 +406,63 @@ float Input::GetAxisRaw(std::string_view axisName) const {
     world_.log().error("input: axis '" + std::string(axisName) + "' is not set up");
   }
   return 0;
+}
+
+bool Input::GetGamepadButton(std::string_view buttonName) const {
+  return heldKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
+}
+bool Input::GetGamepadButtonDown(std::string_view buttonName) const {
+  return downKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
+}
+bool Input::GetGamepadButtonUp(std::string_view buttonName) const {
+  return upKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
+}
+
+float Input::GetGamepadAxis(std::string_view axisName) const {
+  auto it = padAxes_.find(lowerCase(axisName));
+  return it == padAxes_.end() ? 0.0f : it->second;
+}
+
+Vec2 Input::GetGamepadStick(std::string_view stick, float deadZone) const {
+  const std::string side = lowerCase(stick);
+  Vec2 v(GetGamepadAxis(side + "x"), GetGamepadAxis(side + "y"));
+  const float length = glm::length(v);
+  deadZone = std::clamp(deadZone, 0.0f, 0.95f);
+  if (length <= deadZone) return Vec2(0, 0);
+  // Radial, so a diagonal is not cut into a cross; rescaled so a small push past the edge is a small move.
+  const float scaled = std::min(1.0f, (length - deadZone) / (1.0f - deadZone));
+  return v / length * scaled;
+}
+
+std::vector<std::string> Input::keysDownThisFrame() const {
+  std::vector<std::string> keys;
+  for (const std::string& k : downKeys_) {
+    if (!k.starts_with(kPadPrefix)) keys.push_back(k);
+  }
+  return keys;
+}
+
+std::vector<std::string> Input::gamepadButtonsDownThisFrame() const {
+  std::vector<std::string> buttons;
+  for (const std::string& k : downKeys_) {
+    if (k.starts_with(kPadPrefix)) buttons.push_back(k.substr(kPadPrefix.size()));
+  }
+  return buttons;
+}
+
+bool Input::IsGamepadButtonName(std::string_view buttonName) { return gamepadButtonNames().count(lowerCase(buttonName)) > 0; }
+bool Input::IsGamepadAxisName(std::string_view axisName) { return gamepadAxisNames().count(lowerCase(axisName)) > 0; }
+
+void Input::setAxisKeys(std::string_view axisName, std::vector<std::string> positive, std::vector<std::string> negative) {
+  for (KeyAxis& a : keyAxes_) {
+    if (a.name != axisName) continue;
+    for (std::string& k : positive) k = lowerCase(k);
+    for (std::string& k : negative) k = lowerCase(k);
+    if (!positive.empty()) a.positive = std::move(positive);
+    if (!negative.empty()) a.negative = std::move(negative);
+    return;
+  }
+  world_.log().error("input: axis '" + std::string(axisName) + "' has no keys to set");
 }
 
 void Input::ResetInputAxes() {

@@ -18,6 +18,9 @@ class World;
 
 enum class CursorLockMode { None, Locked, Confined };
 
+/// The kind of device the player used last, so prompts can speak its language.
+enum class InputDevice { KeyboardMouse, Touch, Gamepad };
+
 // The input state of one frame. The windowed app translates SDL events into
 // the inject* calls and the headless automation makes the same calls, so a
 // behaviour cannot tell the two apart. Injected events wait in a queue and
@@ -58,6 +61,22 @@ enum class CursorLockMode { None, Locked, Confined };
 //   against a ramped keyboard axis; the stick writes its own virtual axes.
 // - "Mouse X", "Mouse Y": this frame's mouse delta in pixels x mouseAxisScale.
 // - "Mouse ScrollWheel": vertical scroll x mouseAxisScale.
+//
+// Game controllers (all connected ones act as one) are named as SDL's
+// game-controller layer names them: buttons "a", "b", "x", "y", "back",
+// "guide", "start", "leftstick", "rightstick", "leftshoulder",
+// "rightshoulder", "dpup", "dpdown", "dpleft", "dpright", "misc1",
+// "paddle1".."paddle4", "touchpad", and the triggers "lefttrigger" and
+// "righttrigger", which are axes (0..1) and also buttons (pressed past
+// kTriggerPress). Stick axes "leftx", "lefty", "rightx", "righty" run -1..1
+// with y up (the app flips SDL's downward y). The left stick also drives
+// "Horizontal" and "Vertical" past its dead zone, whichever of stick and keys
+// is deflected further, so every walker that reads the keys walks with it.
+//
+// The device last used is the last one of this frame's events: a key or a
+// mouse button or a mouse move of more than kMouseMoveForDevice pixels is the
+// keyboard and mouse, a landing finger is touch, a controller button or a
+// stick pushed past kStickForDevice is the controller.
 class Input : public WorldService {
  public:
   explicit Input(World& world);
@@ -83,6 +102,12 @@ class Input : public WorldService {
   void injectText(std::string_view utf8);
   /// Focus lost: every held key and button goes up, every touch is cancelled.
   void releaseAll();
+  /// A controller button by its name (see above); unknown names are ignored with a warning.
+  void injectGamepadButton(std::string_view buttonName, bool down);
+  /// A controller axis, -1..1 (triggers 0..1), y up; a trigger also presses its button.
+  void injectGamepadAxis(std::string_view axisName, float value);
+  /// The number of connected controllers; when it drops to 0 every controller input is released.
+  void setGamepadCount(int count);
 
   void setScreenSize(int width, int height);
   int screenWidth() const { return screenWidth_; }
@@ -108,6 +133,31 @@ class Input : public WorldService {
   /// Zeroes the smoothed axes; every axis reads 0 for the rest of this frame.
   /// Keys keep their state: dropping a press here would lose a button edge.
   void ResetInputAxes();
+
+  bool GetGamepadButton(std::string_view buttonName) const;
+  bool GetGamepadButtonDown(std::string_view buttonName) const;
+  bool GetGamepadButtonUp(std::string_view buttonName) const;
+  /// The raw axis value of this frame, 0 for an unknown name.
+  float GetGamepadAxis(std::string_view axisName) const;
+  /// A stick ("left" or "right") with a radial dead zone, rescaled so that the
+  /// edge of the dead zone is 0 and full deflection stays 1. [Limits: deadZone 0..<1]
+  Vec2 GetGamepadStick(std::string_view stick, float deadZone) const;
+  int gamepadCount() const { return gamepadCount_; }
+  /// Keyboard keys (lower-case names) and controller buttons pressed in this frame, for rebinding.
+  std::vector<std::string> keysDownThisFrame() const;
+  std::vector<std::string> gamepadButtonsDownThisFrame() const;
+  static bool IsGamepadButtonName(std::string_view buttonName);
+  static bool IsGamepadAxisName(std::string_view axisName);
+
+  InputDevice lastDevice() const { return lastDevice_; }
+  /// The device assumed before the first event: touch on a phone, the keyboard on a desktop.
+  void setLastDevice(InputDevice device) { lastDevice_ = device; }
+  /// Grows each time lastDevice changes, so readers can redraw only then.
+  int deviceRevision() const { return deviceRevision_; }
+
+  /// The keys behind "Horizontal" and "Vertical" (names as for GetKey); the
+  /// keys that are not given keep theirs. Used by rebinding.
+  void setAxisKeys(std::string_view axisName, std::vector<std::string> positive, std::vector<std::string> negative);
 
   int touchCount() const { return static_cast<int>(touches_.size()); }
   /// An out-of-range index logs an error and gives a touch with finger id -1.
@@ -146,10 +196,22 @@ class Input : public WorldService {
   /// Return of the key axes to rest. [Units: 1/s] [Limits: > 0]
   float keyAxisGravity = 3.0f;
 
+  /// Dead zone of the left stick for "Horizontal" and "Vertical". [Limits: 0..<1]
+  float walkStickDeadZone = 0.2f;
+  /// A trigger counts as pressed past this and as released below kTriggerRelease. [Limits: 0..1]
+  static constexpr float kTriggerPress = 0.5f;
+  static constexpr float kTriggerRelease = 0.3f;
+  /// A stick pushed this far makes the controller the last device (a resting stick drifts less). [Limits: 0..1]
+  static constexpr float kStickForDevice = 0.5f;
+  /// A locked mouse jitters by a pixel or two; a real move is more. [Units: px]
+  static constexpr float kMouseMoveForDevice = 3.0f;
+
   static bool IsKnownKeyName(std::string_view keyName);
 
  private:
   enum class EventKind { KeyDown, KeyUp, MouseDown, MouseUp, TouchBegan, TouchMoved, TouchEnded, TouchCanceled };
+  // Controller buttons share the key channels under this prefix, so they roll over exactly as keys do.
+  static constexpr std::string_view kPadPrefix = "pad:";
   struct Event {
     EventKind kind;
     std::string key;  // lower-case key name
@@ -168,6 +230,8 @@ class Input : public WorldService {
   float keyAxisTarget(const KeyAxis& axis) const;
   const KeyAxis* findKeyAxis(std::string_view name) const;
   std::string normaliseKey(std::string_view name);
+  float walkStickAxis(std::string_view axisName) const;
+  void noteDevice(InputDevice device);
   Touch* findTouch(int fingerId);
 
   World& world_;
@@ -194,6 +258,12 @@ class Input : public WorldService {
   std::vector<KeyAxis> keyAxes_;
   bool axesSuppressed_ = false;
   mutable std::set<std::string, std::less<>> warnedNames_;
+
+  std::map<std::string, float, std::less<>> padAxes_, pendingPadAxes_;
+  std::set<std::string> triggersHeld_;
+  int gamepadCount_ = 0;
+  InputDevice lastDevice_ = InputDevice::KeyboardMouse;
+  int deviceRevision_ = 0;
 
   CursorLockMode cursorLock_ = CursorLockMode::None;
   bool cursorVisible_ = true;

@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/core/AdsAndConsentSeam.h"
 #include "game/core/KRV_AudioManager.h"
+#include "game/core/KRV_ControlBindings.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_MessagesManager.h"
 #include "game/core/SetShown.h"
@@ -238,7 +239,10 @@ void KRV_GameUIController::StopCountDown() {
 
 bool KRV_GameUIController::pressEndPanelButton() {
   const auto& input = world().service<engine::Input>();
-  if (!input.GetKeyDown("Return") && !input.GetKeyDown("Keypad Enter") && !input.GetKeyDown("Escape")) return false;
+  auto& controls = world().service<KRV_ControlBindings>();
+  const bool pad = input.GetGamepadButtonDown(controls.binding(KRV_ControlAction::Act).pad) ||
+                   input.GetGamepadButtonDown(controls.binding(KRV_ControlAction::Pause).pad);
+  if (!pad && !input.GetKeyDown("Return") && !input.GetKeyDown("Keypad Enter") && !input.GetKeyDown("Escape")) return false;
   for (const engine::Ref<engine::GameObject>* panel : {&gameOverPanel, &gamecompletePanel}) {
     if (!shown(*panel)) continue;
     // Through the button itself, so the key does exactly what its tap does.
@@ -257,16 +261,18 @@ void KRV_GameUIController::UpdateHudKeys() {
     setYsoldeMoving(!grellbool);
     grellbool = !grellbool;
   }
-  if (input.GetKeyDown("E") && shown(actionButton)) {
+  // The player's own keys and controller buttons (the defaults are E, Q, C, H and F).
+  auto& controls = world().service<KRV_ControlBindings>();
+  if (controls.Pressed(KRV_ControlAction::Act) && shown(actionButton)) {
     OnClickAction();
     if (playerBlocked()) return;
   }
-  if (input.GetKeyDown("Q") && shown(releaseButton) && !playerBlocked()) releaseCarried(false);
-  if (input.GetKeyDown("C") && !playerBlocked()) {
+  if (controls.Pressed(KRV_ControlAction::Drop) && shown(releaseButton) && !playerBlocked()) releaseCarried(false);
+  if (controls.Pressed(KRV_ControlAction::Crouch) && !playerBlocked()) {
     KRV_MyController* player = KRV_PlayersManager::CurrentChild();
     if (player->standup || player->CanStandup()) OnClickStandUp();
   }
-  if (input.GetKeyDown("H") && shown(fastHiddingUI)) {
+  if (controls.Pressed(KRV_ControlAction::Hide) && shown(fastHiddingUI)) {
     if (playerBlocked()) return;
     if (grellAttacks()) {
       setShown(fastHiddingUI, false);
@@ -274,7 +280,7 @@ void KRV_GameUIController::UpdateHudKeys() {
     }
     OnClickFastHidding();
   }
-  if (input.GetKeyDown("F") && shown(ShootBtn)) ShootGun();
+  if (controls.Pressed(KRV_ControlAction::Shoot) && shown(ShootBtn)) ShootGun();
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/core/AdsAndConsentSeam.h"
 #include "game/core/KRV_AudioManager.h"
+#include "game/core/KRV_ControlBindings.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/SetShown.h"
 #include "game/player/CurrentControl.h"
@@ -26,7 +27,8 @@ void KRV_PauseController::Start() {
 }
 
 void KRV_PauseController::Update() {
-  if (!world().service<engine::Input>().GetKeyUp("Escape")) return;
+  // Escape, or the controller's pause button.
+  if (!world().service<KRV_ControlBindings>().Released(KRV_ControlAction::Pause)) return;
   // Escape opens the screen only where its button could: a blocked player (a capture, a fall, the
   // ending) has no pause button, and resuming would hand the look back in the middle of it.
   const KRV_GameUIController* ui = KRV_GameUIController::instance;

@@ -14,6 +14,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
+#include "game/core/KRV_ControlBindings.h"
 #include "game/player/KRV_Joystick.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
@@ -25,6 +26,8 @@ void KRV_PlayerMovement::Start() {
   m_AudioSource.reset(gameObject().GetComponent<engine::AudioSource>());
   m_StepCycle = 0;
   m_NextStep = m_StepCycle / 2;
+  // The player's walking keys, before the first step reads them.
+  world().service<KRV_ControlBindings>().ensureLoaded();
   resolveFootsteps();
   if (m_FootstepSounds.size() < 2) {
     world().log().warning(gameObject().path() + ": KRV_PlayerMovement needs at least two footstep sounds.");

@@ -100,6 +100,7 @@ void KRV_SimpleSmoothMouseLook::LateUpdate() {
     const engine::Vec2 mouse(input.GetAxis("Mouse X"), input.GetAxis("Mouse Y"));
     if (std::abs(mouse.x) > kMouseDeadZone || std::abs(mouse.y) > kMouseDeadZone) DoOrbit(mouse);
   }
+  controllerLook();
   const float t = std::clamp(world().time().deltaTime() * kViewBlend, 0.0f, 1.0f);
   if (camTransform) {
     const engine::Quat target = engine::math::fromEuler({desiredY, desiredX, 0});

@@ -99,6 +99,8 @@ class KRV_SimpleSmoothMouseLook : public engine::Component {
 
  private:
   bool mouseAndKeyboard() const;
+  /// The controller's right stick, with its own speed and dead zone (in its own source file).
+  void controllerLook();
   engine::Transform* bodyTransform() const;
   engine::Transform* eyes() const;
   void saveView();

@@ -6,6 +6,7 @@
 #include "app/ScriptRunner.h"
 #include "engine/core/EventStream.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace {
 
@@ -122,6 +123,38 @@ TEST(ScriptRunner, KeysTapsInspectAndAFailedCall) {
       << log;
   EXPECT_NE(log.find("no operation Missing"), std::string::npos);
   EXPECT_EQ(host.quitCode, 3);
+}
+
+// A probe that records, each frame, what the controller looked like.
+struct PadProbe : engine::Component {
+  void Update() override {
+    const auto& input = world().service<engine::Input>();
+    if (input.GetGamepadButtonDown("a")) seen.push_back("a down");
+    if (input.GetGamepadButtonUp("a")) seen.push_back("a up");
+    if (input.GetGamepadAxis("leftx") != lastX) {
+      lastX = input.GetGamepadAxis("leftx");
+      seen.push_back("leftx " + std::to_string(lastX).substr(0, 4));
+    }
+  }
+  std::vector<std::string> seen;
+  float lastX = 0;
+};
+
+TEST(ScriptRunner, PadCommandsPlugInAControllerAndPressItsButtons) {
+  RecordingHost host;
+  host.world().log().setEchoToStderr(false);
+  auto* probe = host.world().CreateObject("Probe")->AddComponent<PadProbe>();
+  run(host, "{\"pad\": \"a\"}\n{\"pad_axis\": \"leftx\", \"value\": 0.5}\n{\"pad\": \"a\", \"seconds\": 0.5}\n{\"quit\": 0}\n");
+  EXPECT_EQ(host.world().service<engine::Input>().gamepadCount(), 1);
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"a down", "a up", "leftx 0.50", "a down", "a up"}));
+
+  app::ScriptRunner runner(host);
+  std::string error;
+  for (const char* bad : {R"({"pad": "z"})", R"({"pad_axis": "leftx"})", R"({"pad_axis": "leftx", "value": 2})",
+                          R"({"pad_axis": "wheel", "value": 0})"}) {
+    std::istringstream in(bad);
+    EXPECT_FALSE(runner.load(in, error)) << bad;
+  }
 }
 
 TEST(ScriptRunner, SameScriptGivesAByteIdenticalLog) {

@@ -61,6 +61,19 @@ TEST_F(PauseTest, EscapeReleasedOpensAndClosesThePauseScreen) {
   EXPECT_EQ(w.world().time().timeScale(), 1);
 }
 
+TEST_F(PauseTest, TheControllersStartButtonPausesAndContinuesAsEscapeDoes) {
+  auto& input = w.world().service<engine::Input>();
+  input.setGamepadCount(1);
+  for (bool shown : {true, false}) {
+    input.injectGamepadButton("start", true);
+    w.runFor(1.0f / 60);
+    EXPECT_EQ(panelShown(), !shown) << "on release, as Escape";
+    input.injectGamepadButton("start", false);
+    w.runFor(1.0f / 60);
+    EXPECT_EQ(panelShown(), shown);
+  }
+}
+
 TEST_F(PauseTest, OnDesktopControlsThePauseFreesTheCursorAndStopsMouseLookUntilContinuing) {
   auto& input = w.world().service<engine::Input>();
   auto* movement = w.world().FindObjectOfType<game::KRV_PlayerMovement>();
