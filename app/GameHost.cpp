@@ -200,7 +200,10 @@ bool GameHost::openWindow(std::string& error) {
 void GameHost::connectDisplay() {
   auto& application = world_.service<engine::Application>();
   std::vector<engine::Resolution> offered;
-  for (const glm::ivec2& m : window_->displayModes()) offered.push_back({m.x, m.y});
+  // The offscreen driver reports a mode of no size; nothing below the menus' own size is worth offering.
+  for (const glm::ivec2& m : window_->displayModes()) {
+    if (m.x >= 640 && m.y >= 360) offered.push_back({m.x, m.y});
+  }
   std::sort(offered.begin(), offered.end(),
             [](const engine::Resolution& a, const engine::Resolution& b) { return a.width * a.height < b.width * b.height; });
   if (!offered.empty()) application.resolutions = offered;

@@ -15,6 +15,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/render/FontLibrary.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/TextureImage.h"
 #include "engine/render/FogEffect.h"
@@ -176,6 +177,29 @@ TEST_P(ScreenshotTest, LightsAreWhatMakesTheBoxBright) {
   scene.torch->intensity = 0;
   const float dark = meanLuminance(shoot(scene, "unlit"), boxPoint);
   EXPECT_GT(lit, dark + 40) << "lit " << lit << " unlit " << dark;
+}
+
+// The player's brightness lifts the view along the very curve the calibration screen draws its sign with, and
+// leaves the menus' canvases as they are.
+TEST_P(ScreenshotTest, BrightnessLiftsTheViewAlongTheCalibrationCurveAndLeavesTheCanvases) {
+  FixtureScene scene(kWidth, kHeight);
+  scene.settings.setQualityLevel(GetParam());
+  // Grain and vignette would blur the comparison of two frames.
+  scene.settings.filmGrain = 0;
+  scene.settings.vignette = 0;
+  scene.lamp->setEnabled(false);
+  scene.torch->intensity = 0.4f;
+  scene.image("Panel", {20, 20}, {60, 40}, {0.2f, 0.2f, 0.2f, 1});
+  const Vec2 boxPoint = Vec2(scene.camera->worldToScreenPoint(scene.box->transform().position(), Vec2(kWidth, kHeight)));
+  const TextureImage plain = shoot(scene, "brightness_1");
+  scene.settings.brightness = 1.8f;
+  const TextureImage bright = shoot(scene, "brightness_1_8");
+  const float before = meanLuminance(plain, boxPoint) / 255.0f;
+  const float after = meanLuminance(bright, boxPoint) / 255.0f;
+  ASSERT_GT(before, 0.02f);
+  ASSERT_LT(before, 0.6f) << "the box must be dark enough for the curve to show";
+  EXPECT_NEAR(after, engine::RenderSettings::Calibrated(before, 1.8f), 0.03f) << "before " << before;
+  EXPECT_NEAR(meanLuminance(bright, Vec2(50, 40)), meanLuminance(plain, Vec2(50, 40)), 1.0f);
 }
 
 TEST_P(ScreenshotTest, CamerasDrawInDepthOrderAndClearAsTheirFlagsSay) {

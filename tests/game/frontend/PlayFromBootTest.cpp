@@ -44,13 +44,16 @@ struct GameRun {
   }
 };
 
-GameRun play(const std::string& script, const std::string& name) {
+// `mode` is how the game runs: headless, or off screen with a window (and a screenshot "shot.png" at the end).
+GameRun play(const std::string& script, const std::string& name, const std::string& mode = "--headless") {
   GameRun run;
   run.dataDir = fs::temp_directory_path() / ("grell_frontend_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(run.dataDir);
   fs::create_directories(run.dataDir);
   const fs::path events = run.dataDir / "events.jsonl";
-  const std::string command = std::string("\"") + GRELL_EXECUTABLE + "\" --headless --seed 3 --data-dir \"" +
+  const std::string how = mode == "--offscreen" ? "--offscreen --screenshot \"" + (run.dataDir / "shot.png").string() + "\""
+                                                : mode;
+  const std::string command = std::string("\"") + GRELL_EXECUTABLE + "\" " + how + " --seed 3 --data-dir \"" +
                               run.dataDir.string() + "\" --script \"" + GRELL_FRONTEND_DATA + "/" + script +
                               "\" --events \"" + events.string() + "\" > \"" + (run.dataDir / "out.txt").string() +
                               "\" 2>&1";
@@ -136,6 +139,22 @@ TEST(PlayFromBootTest, WithoutSkippingTheIntroPlaysToTheCaptureAndLoadsTheSchool
   ASSERT_GE(handOver.size(), 1u);
   EXPECT_NEAR(school - handOver[0]["t"].get<double>(), 4.0, 0.1);
   EXPECT_EQ(storedInt(run, "diff"), -100) << "nothing chosen, nothing stored";
+  fs::remove_all(run.dataDir);
+}
+
+// A real window: the player's choice of size on the display page resizes it at once, and is kept.
+TEST(PlayFromBootTest, ChoosingAWindowSizeResizesTheWindowAtOnceAndKeepsIt) {
+  const GameRun run = play("ChangeWindowSize.jsonl", "window", "--offscreen");
+  ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
+  ASSERT_TRUE(run.named("script", {{"status", "failed"}}).empty()) << run.named("script", {{"status", "failed"}}).front();
+  EXPECT_EQ(storedString(run, "pc_resolution"), "1366x768");
+  // The frame written at the end has the window's new size (PNG header: width and height, big-endian).
+  std::ifstream png(run.dataDir / "shot.png", std::ios::binary);
+  unsigned char header[24] = {};
+  ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof header));
+  auto word = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
+  EXPECT_EQ(word(16), 1366);
+  EXPECT_EQ(word(20), 768);
   fs::remove_all(run.dataDir);
 }
 
