@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <unordered_map>
 
 #include "engine/audio/AudioBackend.h"
@@ -27,6 +28,11 @@ class SilentAudioBackend : public AudioBackend {
   double time(VoiceId voice) const override;
   void setTime(VoiceId voice, double seconds) override;
   void setListener(const ListenerPose& pose, float gain) override;
+  /// Remembers what was asked; a silent device has no HRTF to switch on.
+  bool setHrtf(bool on) override {
+    hrtfAsked_ = on;
+    return false;
+  }
   void update(double deltaSeconds) override;
 
   // What a real backend would be hearing, for tests and debugging.
@@ -34,6 +40,8 @@ class SilentAudioBackend : public AudioBackend {
   const ListenerPose& listener() const { return listener_; }
   float listenerGain() const { return listenerGain_; }
   std::size_t voiceCount() const { return voices_.size(); }
+  /// The last HRTF request, if any.
+  const std::optional<bool>& hrtfAsked() const { return hrtfAsked_; }
 
  private:
   struct Voice {
@@ -50,6 +58,7 @@ class SilentAudioBackend : public AudioBackend {
   ListenerPose listener_;
   float listenerGain_ = 1;
   bool lowPass_;
+  std::optional<bool> hrtfAsked_;
 };
 
 }  // namespace engine

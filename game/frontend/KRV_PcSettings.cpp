@@ -31,7 +31,7 @@ constexpr int kFrameCapCount = static_cast<int>(std::size(KRV_PcSettings::kFrame
 
 // Per setting, in enumeration order: range and first-start value. The list settings
 // (window mode, resolution, frame cap) hold an index; the resolution's range follows the display.
-constexpr std::array<Range, 12> kRanges{{
+constexpr std::array<Range, 13> kRanges{{
     {0.25f, 4.0f, 1.0f},                                        // mouse sensitivity, a factor
     {0, 1, 0},                                                  // invert Y
     {50, 100, KRV_PcSettings::kSceneFieldOfView},               // field of view [degrees, vertical]
@@ -44,12 +44,14 @@ constexpr std::array<Range, 12> kRanges{{
     {0, 1, 1},                                                  // vsync
     {0, kFrameCapCount - 1, 1},                                 // frame cap: 60
     {0, 1, 0},                                                  // captions: off
+    {0, 1, 0},                                                  // headphones (HRTF): off
 }};
 
-constexpr std::array<const char*, 12> kKeys{
+constexpr std::array<const char*, 13> kKeys{
     "pc_mouse_sensitivity", "pc_invert_y",      "pc_field_of_view", "pc_brightness",
     "pc_volume_master",     "pc_volume_music",  "pc_volume_effects", "pc_window_mode",
-    "pc_resolution",        "pc_vsync",         "pc_frame_cap",     "pc_captions"};
+    "pc_resolution",        "pc_vsync",         "pc_frame_cap",     "pc_captions",
+    "pc_hrtf"};
 
 int indexOf(PcSetting s) { return static_cast<int>(s); }
 
@@ -83,7 +85,8 @@ bool KRV_PcSettings::isChoice(PcSetting setting) const {
     case PcSetting::Resolution:
     case PcSetting::Vsync:
     case PcSetting::FrameCap:
-    case PcSetting::Captions: return true;
+    case PcSetting::Captions:
+    case PcSetting::Hrtf: return true;
     default: return false;
   }
 }
@@ -165,7 +168,10 @@ bool KRV_PcSettings::brightnessCalibrated() const {
 }
 
 void KRV_PcSettings::LoadPcSettings() {
-  for (PcSetting s : {PcSetting::Brightness, PcSetting::MasterVolume, PcSetting::MusicVolume, PcSetting::EffectsVolume}) apply(s);
+  for (PcSetting s : {PcSetting::Brightness, PcSetting::MasterVolume, PcSetting::MusicVolume, PcSetting::EffectsVolume,
+                      PcSetting::Hrtf}) {
+    apply(s);
+  }
   applyDisplay();
   ApplyToScene();
 }
@@ -204,6 +210,12 @@ void KRV_PcSettings::apply(PcSetting setting) {
       group.setVolume(v);
       break;
     }
+    case PcSetting::Hrtf:
+      // Never chosen: the device keeps OpenAL Soft's own choice (on where it detects headphones).
+      if (world().service<engine::Application>().store().hasKey(KeyOf(setting))) {
+        world().service<engine::AudioSystem>().setHrtf(v >= 0.5f);
+      }
+      break;
     case PcSetting::MouseSensitivity:
     case PcSetting::InvertY:
     case PcSetting::FieldOfView: ApplyToScene(); break;
@@ -236,7 +248,8 @@ std::string KRV_PcSettings::describe(PcSetting setting) const {
     case PcSetting::EffectsVolume: return formatted("%.0f%%", v * 100.0);
     case PcSetting::InvertY:
     case PcSetting::Vsync:
-    case PcSetting::Captions: return texts.translate(v >= 0.5f ? "ui_on" : "ui_off");
+    case PcSetting::Captions:
+    case PcSetting::Hrtf: return texts.translate(v >= 0.5f ? "ui_on" : "ui_off");
     case PcSetting::WindowMode: return texts.translate(v >= 0.5f ? "ui_window_borderless" : "ui_window_windowed");
     case PcSetting::Resolution: {
       const engine::Resolution r = world().service<engine::Application>().display().resolution;

@@ -7,7 +7,7 @@
 namespace game {
 
 // The settings desktop players look for: mouse look, field of view, display
-// brightness, the three volumes, the window and captions.
+// brightness, the three volumes, the window, captions and headphones sound.
 enum class PcSetting {
   MouseSensitivity,
   InvertY,
@@ -21,6 +21,7 @@ enum class PcSetting {
   Vsync,
   FrameCap,
   Captions,
+  Hrtf,  ///< binaural sound for headphones, OpenAL Soft's HRTF
 };
 
 // Keeps the desktop settings in the store under keys of its own ("pc_..."),

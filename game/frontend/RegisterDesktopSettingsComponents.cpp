@@ -28,7 +28,8 @@ void registerDesktopSettingsComponents(engine::ComponentRegistry& registry) {
                                               {"Resolution", PcSetting::Resolution},
                                               {"Vsync", PcSetting::Vsync},
                                               {"FrameCap", PcSetting::FrameCap},
-                                              {"Captions", PcSetting::Captions}});
+                                              {"Captions", PcSetting::Captions},
+                                              {"Hrtf", PcSetting::Hrtf}});
   }
 
   using S = KRV_PcSettings;

@@ -48,7 +48,7 @@ class WaveRecorder : public ::testing::Environment {
     recording() = dir / "mix.wav";
     fs::path conf = dir / "alsoft.conf";
     std::ofstream(conf) << "[general]\ndrivers = wave\nchannels = stereo\nsample-type = int16\nfrequency = 44100\n"
-                           "hrtf = false\n[wave]\nfile = "
+                           "[wave]\nfile = "
                         << recording().string() << "\n";
     ::unsetenv("ALSOFT_DRIVERS");
     ::setenv("ALSOFT_CONF", conf.c_str(), 1);
@@ -188,6 +188,38 @@ TEST(ListeningByDistance, ASoundThirtyDegreesOffCentreIsInBothEars) {
   const double nearer = std::max(e.left, e.right), farther = std::min(e.left, e.right);
   EXPECT_GT(farther, 0.05 * nearer) << "left " << e.left << ", right " << e.right;
   EXPECT_GT(nearer, farther) << "louder on its own side";
+}
+
+TEST(ListeningWithHeadphones, HrtfSwitchesOnAndASoundToOneSideIsInBothEarsLouderOnItsSide) {
+  Log log;
+  log.setEchoToStderr(false);
+  double left = 0, right = 0;
+  {
+    auto device = AudioDevice::open(AudioBackendChoice::Device, log);
+    if (std::string(device->backend().name()) != "openal") GTEST_SKIP() << "OpenAL could not open its wave writer";
+    EXPECT_FALSE(device->backend().hrtfActive()) << "plain panning until asked";
+    if (!device->setHrtf(true)) GTEST_SKIP() << "this OpenAL has no HRTF data set for the writer's format";
+    EXPECT_TRUE(device->backend().hrtfActive());
+    device->setListener({{0, 0, 0}, {0, 0, 1}, {0, 1, 0}});
+    device->playClipAtPoint(tone(0.25), {3, 0, 0});
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (device->temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      device->update(0.005);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  }
+  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto mix = AudioClip::decodeWav("mix", bytes, error);
+  ASSERT_NE(mix, nullptr) << error;
+  for (std::size_t f = 0; f < mix->frames(); ++f) {
+    left += std::pow(mix->samples()[2 * f], 2.0);
+    right += std::pow(mix->samples()[2 * f + 1], 2.0);
+  }
+  EXPECT_GT(right, 2.0 * left) << "left " << left << ", right " << right;
+  EXPECT_GT(left, 0.001 * right) << "left " << left << ", right " << right;
 }
 
 // The same tone 10 m away in a small level: an open corridor, behind a closed
