@@ -1,5 +1,6 @@
 #include "game/frontend/KRV_Captions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioClip.h"
@@ -11,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Localization.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/ReplaceAll.h"
 #include "game/frontend/KRV_PcSettings.h"
@@ -22,6 +24,11 @@ KRV_Captions* KRV_Captions::instance = nullptr;
 namespace {
 // Within this angle of straight ahead (or behind) a sound is ahead (or behind); else it is to a side. [Units: degrees]
 constexpr float kAheadHalfAngle = 35.0f;
+// The lines' layout in the captions prefab: the first line's centre above the screen's bottom and the step to the
+// next. [Units: canvas units]
+constexpr float kFirstLineCenter = 42.0f;
+constexpr float kLineSpacing = 44.0f;
+constexpr float kBandMargin = 12.0f;
 }  // namespace
 
 void KRV_Captions::Awake() {
@@ -151,7 +158,15 @@ void KRV_Captions::show() {
     lines[i]->text = used ? compose(active_[i]) : std::string();
     lines[i]->gameObject().SetActive(used);
   }
-  if (backing) backing->SetActive(!active_.empty());
+  if (!backing) return;
+  backing->SetActive(!active_.empty());
+  // The band holds the lines shown and no more, so it hides as little of the view as it can.
+  if (auto* band = backing->GetComponent<engine::RectTransform>(); band && !active_.empty()) {
+    const float n = static_cast<float>(std::min(active_.size(), lines.size()));
+    band->sizeDelta.y = kLineSpacing * n + kBandMargin;
+    const float bottom = kFirstLineCenter - kLineSpacing / 2 - kBandMargin / 2;
+    band->setAnchoredPosition({band->anchoredPosition().x, bottom + band->sizeDelta.y / 2});
+  }
 }
 
 }  // namespace game
