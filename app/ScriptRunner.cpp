@@ -34,6 +34,14 @@ bool includes(const json& fields, const json& pattern) {
   return true;
 }
 
+// Script seconds are game seconds, which stand still while the game is
+// paused (time scale 0); a timed command with "unscaled": true counts the
+// run's own seconds instead, so a script can pause, wait and resume.
+double clockFor(const engine::World& world, const json& c) {
+  const auto unscaled = c.find("unscaled");
+  return unscaled != c.end() && unscaled->get<bool>() ? world.time().unscaledTime() : world.time().time();
+}
+
 const char* const kCommands[] = {"wait",  "wait_until", "key",     "key_down", "key_up", "hold",
                                  "mouse", "tap",        "drag",    "look_at",  "walk_to", "teleport",
                                  "call",  "set",        "inspect", "watch",    "screenshot", "quit", "type",
@@ -76,9 +84,14 @@ std::string checkCommand(const json& c) {
   const json& v = c[name];
 
   static const std::map<std::string, std::vector<std::string>> kOptions = {
-      {"wait_until", {"timeout"}}, {"hold", {"seconds"}},          {"drag", {"by", "seconds"}},
-      {"walk_to", {"timeout"}},    {"call", {"component", "object", "args"}},
-      {"pad", {"seconds"}},        {"pad_axis", {"value"}}};
+      {"wait", {"unscaled"}},
+      {"wait_until", {"timeout", "unscaled"}},
+      {"hold", {"seconds", "unscaled"}},
+      {"drag", {"by", "seconds", "unscaled"}},
+      {"pad", {"seconds", "unscaled"}},
+      {"walk_to", {"timeout"}},
+      {"call", {"component", "object", "args"}},
+      {"pad_axis", {"value"}}};
   const auto options = kOptions.find(name);
   for (auto it = c.begin(); it != c.end(); ++it) {
     if (it.key() == name) continue;
@@ -92,6 +105,9 @@ std::string checkCommand(const json& c) {
     return "\"" + std::string(key) + "\" of \"" + name + "\" must be " + what;
   };
   auto point = [](const json& t) { return isText(t) || isVector(t, 3); };
+  if (c.contains("unscaled") && !c["unscaled"].is_boolean()) {
+    return "\"unscaled\" of \"" + name + "\" must be true or false";
+  }
 
   if (name == "wait") return isDuration(v) ? "" : "\"wait\" needs a number of seconds, 0 or more";
   if (name == "wait_until") {
@@ -309,7 +325,7 @@ void ScriptRunner::update() {
 
 ScriptRunner::Step ScriptRunner::begin(const json& c) {
   engine::World& world = host_.world();
-  const double now = world.time().time();
+  const double now = clockFor(world, c);
   const std::string name = commandName(c);
   if (name == "wait") {
     waitUntil_ = now + c.at("wait").get<double>();
@@ -470,7 +486,7 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
 }
 
 ScriptRunner::Step ScriptRunner::resume(const json& c) {
-  const double now = host_.world().time().time();
+  const double now = clockFor(host_.world(), c);
   const std::string name = commandName(c);
   if (name == "wait") return now + 1e-9 >= waitUntil_ ? Step::Done : Step::Running;
   if (name == "wait_until") {

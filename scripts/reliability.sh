@@ -4,7 +4,8 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer, in the sanitizer
 # build folder of scripts/fuzz.sh and scripts/soak.sh. Only the game, the
 # soak tool and the fuzz targets are built there. The long runs before a
-# release use the same scripts: scripts/fuzz.sh all 1800, scripts/soak.sh 20.
+# release use the same scripts: scripts/fuzz.sh TARGET 1800 for each target,
+# scripts/soak.sh 20 --game-minutes 15.
 #   scripts/reliability.sh [FUZZ_SECONDS] [SOAK_GAME_MINUTES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +13,7 @@ fuzz_seconds="${1:-20}"
 soak_minutes="${2:-1}"
 BUILD_DIR="${GRELL_FUZZ_BUILD_DIR:-build/fuzz}"
 export GRELL_FUZZ_BUILD_DIR="$BUILD_DIR"
+TARGETS=(scenefile prefab localisation script commandline keyvaluestore)
 
 if ! command -v clang++ >/dev/null; then
   echo "reliability: clang++ is missing (scripts/setup.sh installs it); nothing run" >&2
@@ -23,15 +25,26 @@ if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]]; then
   CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELL_SANITIZE=ON \
     -DGRELL_FUZZ=ON -DGRELL_BUILD_TESTS=ON -DGRELL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 fi
-targets=(grell grell_soak)
-for t in scenefile prefab localisation script commandline keyvaluestore; do targets+=("fuzz_$t"); done
-cmake --build "$BUILD_DIR" --target "${targets[@]}" -j "${GRELL_JOBS:-$(nproc)}"
+if ! grep -q "GRELL_HAVE_LIBFUZZER:INTERNAL=1" "$BUILD_DIR/CMakeCache.txt"; then
+  echo "reliability: the compiler in $BUILD_DIR cannot build libFuzzer targets; nothing run" >&2
+  exit 1
+fi
+build_targets=(grell grell_soak)
+for t in "${TARGETS[@]}"; do build_targets+=("fuzz_$t"); done
+cmake --build "$BUILD_DIR" --target "${build_targets[@]}" -j "${GRELL_JOBS:-$(nproc)}"
 
-for t in scenefile prefab localisation script commandline keyvaluestore; do
-  scripts/fuzz.sh "$t" "$fuzz_seconds" -jobs=1 2>&1 | grep -E "^fuzz:|DONE|ERROR|SUMMARY|stat::" || true
-  if ls "$BUILD_DIR/findings/$t"/crash-* "$BUILD_DIR/findings/$t"/leak-* "$BUILD_DIR/findings/$t"/timeout-* \
-       "$BUILD_DIR/findings/$t"/oom-* >/dev/null 2>&1; then
-    echo "reliability: fuzz target $t has findings in $BUILD_DIR/findings/$t" >&2
+for t in "${TARGETS[@]}"; do
+  log="$BUILD_DIR/findings/$t.log"
+  mkdir -p "$BUILD_DIR/findings"
+  status=0
+  scripts/fuzz.sh "$t" "$fuzz_seconds" >"$log" 2>&1 || status=$?
+  # The last progress line and the final figures say what the run reached.
+  grep -E "^#[0-9]+" "$log" | tail -n 1 || true
+  grep -E "^stat::(number_of_executed_units|average_exec_per_sec)" "$log" | tr '\n' ' ' || true
+  echo
+  if [[ $status -ne 0 ]]; then
+    grep -E "ERROR|SUMMARY|Test unit written" "$log" >&2 || tail -n 30 "$log" >&2
+    echo "reliability: fuzz target $t failed (log $log, findings in $BUILD_DIR/findings/$t)" >&2
     exit 1
   fi
 done

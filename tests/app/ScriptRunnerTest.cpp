@@ -168,6 +168,30 @@ TEST(ScriptRunner, SameScriptGivesAByteIdenticalLog) {
   EXPECT_EQ(first, second);
 }
 
+// Game seconds stand still while the game is paused; a script that pauses
+// must still be able to wait, hold and drag, on the run's own clock.
+TEST(ScriptRunner, UnscaledCommandsRunOnWhileTheGameIsPaused) {
+  RecordingHost host;
+  host.world().log().setEchoToStderr(false);
+  host.world().time().setTimeScale(0);
+  run(host,
+      "{\"wait\": 1, \"unscaled\": true}\n"
+      "{\"hold\": \"W\", \"seconds\": 0.5, \"unscaled\": true}\n"
+      "{\"drag\": [5, 5], \"by\": [40, 0], \"seconds\": 0.2, \"unscaled\": true}\n"
+      "{\"wait_until\": {\"event\": \"never\"}, \"timeout\": 0.5, \"unscaled\": true}\n",
+      300);
+  EXPECT_EQ(host.keys, (std::vector<std::string>{"W down", "W up"}));
+  ASSERT_FALSE(host.pointers.empty());
+  EXPECT_EQ(host.pointers.back(), "up");
+  EXPECT_EQ(host.quitCode, 3) << "the unscaled timeout must have ended the wait";
+
+  RecordingHost paused;
+  paused.world().log().setEchoToStderr(false);
+  paused.world().time().setTimeScale(0);
+  run(paused, "{\"wait\": 1}\n{\"quit\": 0}\n", 300);
+  EXPECT_EQ(paused.quitCode, -1) << "a wait in game seconds must not end while the game is paused";
+}
+
 TEST(ScriptRunner, MalformedLinesAreRejectedBeforeAnythingRuns) {
   RecordingHost host;
   app::ScriptRunner runner(host);

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +50,10 @@ std::string readAll(const fs::path& p) {
 
 // Everything the monkey does is a command the automation interface checks
 // and that cannot fail by itself, so a run only ends by its time, a crash or
-// a hang: keys by SDL name, moves and taps in screen pixels.
+// a hang: keys by SDL name, moves and taps in screen pixels. Its seconds are
+// the run's own ("unscaled"): a monkey that paused the game goes on tapping
+// and pressing keys until it resumes, as a player would, and the script's
+// closing quit ends the run even if it never does.
 std::string makeScript(std::mt19937& rng, double gameSeconds) {
   auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
   auto pick = [&](std::initializer_list<const char*> items) {
@@ -66,12 +70,14 @@ std::string makeScript(std::mt19937& rng, double gameSeconds) {
     const double roll = uniform(0, 1);
     if (roll < 0.25) {  // a walk: a held direction, sometimes turning while it lasts
       const double secs = uniform(0.2, 3.0);
-      s += std::string("{\"hold\": \"") + pick({"W", "W", "A", "S", "D"}) + "\", \"seconds\": " + num(secs) + "}\n";
+      s += std::string("{\"hold\": \"") + pick({"W", "W", "A", "S", "D"}) + "\", \"seconds\": " + num(secs) +
+           ", \"unscaled\": true}\n";
       t += secs;
     } else if (roll < 0.40) {  // a look
       const int steps = 1 + static_cast<int>(uniform(0, 6));
       for (int i = 0; i < steps; ++i) {
-        s += "{\"mouse\": [" + num(uniform(-120, 120)) + ", " + num(uniform(-60, 60)) + "]}\n{\"wait\": 0.05}\n";
+        s += "{\"mouse\": [" + num(uniform(-120, 120)) + ", " + num(uniform(-60, 60)) +
+             "]}\n{\"wait\": 0.05, \"unscaled\": true}\n";
         t += 0.05;
       }
     } else if (roll < 0.58) {  // a tap anywhere: the buttons are large, the screen is small
@@ -79,17 +85,18 @@ std::string makeScript(std::mt19937& rng, double gameSeconds) {
     } else if (roll < 0.66) {  // a drag (the stick on the left, the look area on the right)
       const double secs = uniform(0.2, 1.2);
       s += "{\"drag\": [" + num(uniform(0, 1280)) + ", " + num(uniform(0, 720)) + "], \"by\": [" +
-           num(uniform(-300, 300)) + ", " + num(uniform(-300, 300)) + "], \"seconds\": " + num(secs) + "}\n";
+           num(uniform(-300, 300)) + ", " + num(uniform(-300, 300)) + "], \"seconds\": " + num(secs) +
+           ", \"unscaled\": true}\n";
       t += secs;
     } else if (roll < 0.80) {  // an action key
       s += std::string("{\"key\": \"") + pick({"E", "E", "E", "Q", "C", "H", "F", "Escape", "Space", "Return"}) + "\"}\n";
     } else {
       const double secs = uniform(0.3, 5.0);
-      s += "{\"wait\": " + num(secs) + "}\n";
+      s += "{\"wait\": " + num(secs) + ", \"unscaled\": true}\n";
       t += secs;
     }
   }
-  return s;
+  return s + "{\"quit\": 0}\n";
 }
 
 struct RunResult {
@@ -100,6 +107,8 @@ struct RunResult {
   bool hang = false;
   bool stuck = false;
   double gameSecondsReached = 0;
+  int captures = 0;
+  double longestCaptureGap = 0;  // game seconds from a capture to the day, run or scene that followed it
   std::string detail;
 };
 
@@ -108,10 +117,23 @@ RunResult runOnce(const Options& o, const fs::path& dir, const std::string& scen
   const fs::path script = dir / "script.jsonl";
   const fs::path events = dir / "events.jsonl";
   const fs::path err = dir / "stderr.txt";
-  std::vector<std::string> argv = {o.game,           "--headless",      "--data-dir",      (dir / "data").string(),
-                                   "--scene",        scene,             "--seed",          std::to_string(seed),
-                                   "--script",       script.string(),   "--events",        events.string(),
-                                   "--quit-after",   std::to_string(gameSeconds), "--watchdog", "10"};
+  // Absolute, so that the kept repro.sh runs from the failure's own folder.
+  std::vector<std::string> argv = {fs::absolute(o.game).string(),
+                                   "--headless",
+                                   "--data-dir",
+                                   (dir / "data").string(),
+                                   "--scene",
+                                   scene,
+                                   "--seed",
+                                   std::to_string(seed),
+                                   "--script",
+                                   script.string(),
+                                   "--events",
+                                   events.string(),
+                                   "--quit-after",
+                                   std::to_string(gameSeconds),
+                                   "--watchdog",
+                                   "10"};
   argvOut = argv;
   const double limit = o.timeoutSeconds > 0 ? o.timeoutSeconds : 120 + gameSeconds * 2;
   const pid_t pid = fork();
@@ -160,9 +182,13 @@ RunResult runOnce(const Options& o, const fs::path& dir, const std::string& scen
     const double t = e.value("t", 0.0);
     r.gameSecondsReached = std::max(r.gameSecondsReached, t);
     const std::string name = e.value("event", "");
-    if (name == "grell" && e.value("state", "") == "ATTACK") {
-      if (lastCapture < 0) lastCapture = t;
+    if (name == "capture" && e.value("phase", "") == "start") {
+      if (lastCapture < 0) {
+        lastCapture = t;
+        ++r.captures;
+      }
     } else if (name == "day" || name == "run" || name == "scene_loaded") {
+      if (lastCapture >= 0) r.longestCaptureGap = std::max(r.longestCaptureGap, t - lastCapture);
       lastCapture = -1;
     }
   }
@@ -211,7 +237,8 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) return 2;
   fs::create_directories(o.out / "failures");
   double played = 0;
-  int runs = 0, crashes = 0, sanitizer = 0, hangs = 0, stuck = 0;
+  int runs = 0, crashes = 0, sanitizer = 0, hangs = 0, stuck = 0, captures = 0;
+  double longestCaptureGap = 0;
   const double seconds = o.gameMinutes * 60.0;
   // Runs that end early (a failed start) must not make a time budget endless.
   const int maxRuns = o.runs > 0 ? o.runs : 3 * static_cast<int>(o.gameHours * 3600.0 / seconds + 1) + 6;
@@ -233,7 +260,10 @@ int main(int argc, char** argv) {
     sanitizer += r.sanitizer;
     hangs += r.hang;
     stuck += r.stuck;
-    std::printf("run %d scene %s seed %u: %.0f game-s%s%s%s%s%s\n", i, scene.c_str(), seed, r.gameSecondsReached,
+    captures += r.captures;
+    longestCaptureGap = std::max(longestCaptureGap, r.longestCaptureGap);
+    std::printf("run %d scene %s seed %u: %.0f game-s, %d captures%s%s%s%s%s\n", i, scene.c_str(), seed,
+                r.gameSecondsReached, r.captures,
                 crash ? " CRASH" : "", r.sanitizer ? " SANITIZER" : "", r.hang ? " HANG" : "", r.stuck ? " STUCK" : "",
                 r.detail.empty() ? "" : (" (" + r.detail + ")").c_str());
     std::fflush(stdout);
@@ -260,7 +290,8 @@ int main(int argc, char** argv) {
   }
   fs::remove_all(o.out / "current");
   const json summary = {{"runs", runs},           {"game_hours", played / 3600.0}, {"crashes", crashes},
-                        {"sanitizer_reports", sanitizer}, {"hangs", hangs},     {"stuck_runs", stuck}};
+                        {"sanitizer_reports", sanitizer}, {"hangs", hangs},     {"stuck_runs", stuck},
+                        {"captures", captures}, {"longest_capture_to_next_day_s", longestCaptureGap}};
   std::ofstream(o.out / "summary.json") << summary.dump(2) << "\n";
   std::printf("soak: %s\n", summary.dump().c_str());
   return crashes + sanitizer + hangs + stuck == 0 ? 0 : 1;
