@@ -418,7 +418,11 @@ bool GameHost::pumpWindowEvents() {
       case SDL_KEYDOWN:
         if (e.key.repeat) break;
         if (e.key.keysym.sym == SDLK_F11) {
-          window_->toggleFullscreen();
+          // Through the display settings, so that the settings page shows what the window is.
+          auto& application = world_.service<engine::Application>();
+          engine::DisplaySettings d = application.display();
+          d.mode = window_->fullscreen() ? engine::WindowMode::Windowed : engine::WindowMode::BorderlessFullscreen;
+          application.setDisplay(d);
           break;
         }
         if (e.key.keysym.sym == SDLK_AC_BACK) input.injectKeyDown("Escape");
