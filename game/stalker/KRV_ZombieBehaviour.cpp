@@ -241,6 +241,9 @@ void KRV_ZombieBehaviour::restartHubRoutines() {
 // ---------------------------------------------------------------- the AI tick
 
 void KRV_ZombieBehaviour::IA() {
+  // Switched off (the test switch disables the component): its routines outlive
+  // the switch, so the tick itself stands still, or the Grell would still chase.
+  if (!enabled()) return;
   if (isOneOf(state_, {GrellState::PRAYING, GrellState::ATTACK, GrellState::DEAD})) return;
   KRV_MyController* p = player();
   distanceToPlayer = p ? GetDistanceBetween(playerFeet(*p), grellFeet()) : kNoPlayerDistance;

@@ -104,11 +104,11 @@ engine::Routine KRV_ZombieBehaviour::seenPlayerRoutine() {
 // ---------------------------------------------------------------- hearing
 
 void KRV_ZombieBehaviour::AddNoise(const engine::Vec3& n, float amount, const std::string&) {
-  const bool listens = state_ == GrellState::IDLE || state_ == GrellState::LOOKING_AROUND ||
+  const bool listens = enabled() && (state_ == GrellState::IDLE || state_ == GrellState::LOOKING_AROUND ||
                        state_ == GrellState::GO_TO_DOOR || state_ == GrellState::OPENING_DOOR ||
                        state_ == GrellState::FOLLOWING_LAST_HEARD_POSITION || state_ == GrellState::RANDOM_WAY ||
                        state_ == GrellState::HEAR_NOISE ||
-                       (state_ == GrellState::FOLLOWING_LAST_SEEN_POSITION && now() - timerLostSeenPlayer > 1.0f);
+                       (state_ == GrellState::FOLLOWING_LAST_SEEN_POSITION && now() - timerLostSeenPlayer > 1.0f));
   bool heard = false;
   if (listens) {
     const int mode = KRV_VariablesGlobales::difficultyMode;
