@@ -1,7 +1,8 @@
 // The puzzle chain played in the real school through the automation
 // interface, as a player does it: walking to each object, turning the view to
 // it and pressing the action key. The Grell is switched off and the deal of
-// items is skipped, so every item lies where the level lays it out.
+// items is skipped, so every item lies where the level lays it out. The
+// script only walks, looks, presses keys and waits: no teleport, no call.
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,7 @@ std::vector<Json> readEvents(const fs::path& file) {
   return out;
 }
 
-TEST(SchoolChain, PowerAndTheEntranceShutterByWalkingThroughTheSchool) {
+TEST(SchoolChain, PowerTheEntranceShutterAndTheLiftByWalkingThroughTheSchool) {
   const fs::path dir = fs::temp_directory_path() / ("grell_school_chain_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -50,13 +51,30 @@ TEST(SchoolChain, PowerAndTheEntranceShutterByWalkingThroughTheSchool) {
     code = host.run();
   }
   EXPECT_EQ(code, 0);
+  {
+    std::ifstream script(options.scriptPath);
+    for (std::string line; std::getline(script, line);) {
+      const Json c = Json::parse(line);
+      EXPECT_FALSE(c.contains("teleport") || c.contains("call")) << "reached by walking: " << line;
+    }
+  }
   const std::vector<Json> events = readEvents(dir / "events.jsonl");
   ASSERT_FALSE(events.empty());
+
+  // The switched-off Grell takes no decision once the first day has set it going, and never catches the player.
+  double dayStart = -1;
+  for (const Json& e : events) {
+    if (e["event"] == "player" && e["action"] == "control" && dayStart < 0) dayStart = e["t"].get<double>();
+    if (e["event"] == "capture") ADD_FAILURE() << e.dump();
+    if (e["event"] == "grell" && dayStart >= 0 && e["t"].get<double>() > dayStart + 1.0) ADD_FAILURE() << e.dump();
+  }
+  EXPECT_GE(dayStart, 0.0);
 
   std::vector<std::string> steps;
   for (const Json& e : events) {
     if (e["event"] == "script" && e["status"] == "failed") ADD_FAILURE() << e.dump();
-    if (e["event"] != "puzzle" || e["step"] == "code_set") continue;
+    // Things in the cage are judged by where they end up: a toss may bounce out over the sill and back.
+    if (e["event"] != "puzzle" || e["step"] == "code_set" || e["step"] == "cage_item") continue;
     steps.push_back(e["step"].get<std::string>() + " " + e["object"].get<std::string>());
   }
   const std::vector<std::string> expected = {
@@ -64,6 +82,13 @@ TEST(SchoolChain, PowerAndTheEntranceShutterByWalkingThroughTheSchool) {
       "shutter_opened School/Floor2/Corridor2/ShutterS2/Curtain",
       "power_on School/Floor1/SwitchZone/Lever/Handle",
       "shutter_opened School/Floor1/Lobby/EntranceShutter/Curtain",
+      "board_freed School/Floor1/KitchenSmall/Elevator/Board",
+      "shutter_opened School/Floor1/KitchenSmall/Elevator/ShaftShutter/Curtain",
+      "elevator_repaired School/Floor1/KitchenSmall/Elevator",
+      "elevator_run School/Floor1/KitchenSmall/Elevator",
+      "elevator_run School/Floor1/KitchenSmall/Elevator",
+      "elevator_run School/Floor1/KitchenSmall/Elevator",
+      "elevator_run School/Floor1/KitchenSmall/Elevator",
   };
   EXPECT_EQ(steps, expected);
 
@@ -77,6 +102,13 @@ TEST(SchoolChain, PowerAndTheEntranceShutterByWalkingThroughTheSchool) {
   EXPECT_TRUE(used(45)) << "the locker-code note";
   EXPECT_TRUE(used(72)) << "the boiler key";
   EXPECT_TRUE(used(1)) << "the cable";
+  EXPECT_TRUE(used(90)) << "the crank, on the pantry's shutter";
+  EXPECT_TRUE(used(510)) << "the oil, on the lift's machinery";
+  bool dollInCage = false;
+  for (const Json& e : events) {
+    if (e["event"] == "puzzle" && e["step"] == "cage_item" && e["id"] == 500) dollInCage = e["action"] == "in";
+  }
+  EXPECT_TRUE(dollInCage) << "the doll tossed into the cage";
   fs::remove_all(dir);
 }
 
