@@ -532,6 +532,15 @@ bool GameHost::call(engine::GameObject* object, const std::string& component, co
 
 bool GameHost::set(engine::GameObject& object, const std::string& component, const std::string& field,
                    const nlohmann::json& value, std::string& reason) {
+  // The object's own active flag: what a scene brings into play later (an item a puzzle makes).
+  if (component.empty() && field == "active") {
+    if (!value.is_boolean()) {
+      reason = "\"active\" takes true or false";
+      return false;
+    }
+    object.SetActive(value.get<bool>());
+    return true;
+  }
   engine::Component* target = findComponent(object, component, reason);
   return target && registry_->set(*target, field, value, &reason, &scenes_->tagsAndLayers());
 }

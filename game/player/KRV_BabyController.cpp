@@ -18,6 +18,8 @@ namespace game {
 
 namespace {
 
+constexpr float kBlastSeconds = 1.0f;  // [Units: s] how long the flash of the blast shows
+
 void dropHere(const engine::Ref<engine::GameObject>& object, const engine::Vec3& at) {
   if (!object) return;
   object->transform().setPosition(at);
@@ -80,6 +82,15 @@ void KRV_BabyController::DismountDoll() {
   const engine::Vec3 here = transform().position();
   dropHere(rope, here);
   dropHere(doll, here);
+}
+
+void KRV_BabyController::OnExploded() {
+  if (explosionEffect) {
+    explosionEffect->transform().setPosition(transform().position());
+    explosionEffect->SetActive(true);
+    Invoke("HideBlast", kBlastSeconds, [fx = explosionEffect] { setShown(fx, false); });
+  }
+  StopControlling();
 }
 
 void KRV_BabyController::Explode() {

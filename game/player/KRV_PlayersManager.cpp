@@ -1,6 +1,8 @@
 #include "game/player/KRV_PlayersManager.h"
 
 #include "engine/core/Transform.h"
+#include "game/core/KRV_GameUIController.h"
+#include "game/player/KRV_BabyController.h"
 #include "game/player/KRV_MyController.h"
 #include "game/links/StalkerLink.h"
 
@@ -20,7 +22,18 @@ void KRV_PlayersManager::OnDestroy() {
 
 KRV_MyController* KRV_PlayersManager::CurrentChild() { return instance ? instance->child.get() : nullptr; }
 
+KRV_MyController* KRV_PlayersManager::GetCurrentController() const {
+  if (isBaby && baby) return baby.get();
+  return child.get();
+}
+
 void KRV_PlayersManager::StartChild() {
+  // A new day ends a doll still walking: it would otherwise keep walking and blow up later.
+  if (isBaby && baby) {
+    baby->StopControlling();
+    if (KRV_GameUIController::instance) KRV_GameUIController::instance->StopCountDown();
+  }
+  CancelInvoke("BackToChild");
   isBaby = false;
   if (child) child->StartControlling();
 }
@@ -36,6 +49,10 @@ void KRV_PlayersManager::WaitAndBackToChild() {
 
 void KRV_PlayersManager::ExplodeDoll() {
   if (StalkerLink::instance) StalkerLink::instance->StartRagDoll(transform().position());
+  if (isBaby && baby) {
+    baby->OnExploded();
+    WaitAndBackToChild();
+  }
 }
 
 }  // namespace game

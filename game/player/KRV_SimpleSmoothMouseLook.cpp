@@ -27,6 +27,12 @@ KRV_SimpleSmoothMouseLook* KRV_SimpleSmoothMouseLook::instance = nullptr;
 
 namespace {
 bool inIntro() { return KRV_PlayerController::currentscanename == "KRV_Intro"; }
+
+// The doll's controller while the player steers the doll bomb; otherwise none.
+KRV_MyController* steeredDoll() {
+  const KRV_PlayersManager* manager = KRV_PlayersManager::instance;
+  return manager && manager->isBaby ? manager->GetCurrentController() : nullptr;
+}
 }  // namespace
 
 void KRV_SimpleSmoothMouseLook::Awake() { instance = this; }
@@ -42,12 +48,14 @@ void KRV_SimpleSmoothMouseLook::Start() {
 }
 
 engine::Transform* KRV_SimpleSmoothMouseLook::bodyTransform() const {
+  if (KRV_MyController* doll = steeredDoll()) return &doll->transform();
   if (player) return player.get();
   KRV_MyController* child = KRV_PlayersManager::CurrentChild();
   return child ? &child->transform() : nullptr;
 }
 
 engine::Transform* KRV_SimpleSmoothMouseLook::eyes() const {
+  if (KRV_MyController* doll = steeredDoll()) return doll->eyesTrans.get();
   KRV_MyController* child = KRV_PlayersManager::CurrentChild();
   if (!child && player) child = player->gameObject().GetComponent<KRV_MyController>();
   return child ? child->eyesTrans.get() : nullptr;
@@ -55,7 +63,9 @@ engine::Transform* KRV_SimpleSmoothMouseLook::eyes() const {
 
 bool KRV_SimpleSmoothMouseLook::mouseAndKeyboard() const {
   const KRV_PlayerMovement* walker = nullptr;
-  if (const KRV_MyController* child = KRV_PlayersManager::CurrentChild()) walker = child->movement.get();
+  const KRV_MyController* steering = steeredDoll();
+  if (!steering) steering = KRV_PlayersManager::CurrentChild();
+  if (steering) walker = steering->movement.get();
   if (!walker && player) walker = player->gameObject().GetComponent<KRV_PlayerMovement>();
   return walker && walker->currentControl == CurrentControl::Ispc;
 }

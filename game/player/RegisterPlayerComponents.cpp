@@ -223,13 +223,15 @@ void registerPlayerComponents(engine::ComponentRegistry& registry) {
       .field("rope", &D::rope)
       .field("dynamite", &D::dynamite)
       .op("DismountDoll", &D::DismountDoll)
-      .op("Explode", &D::Explode);
+      .op("Explode", &D::Explode)
+      .op("OnExploded", &D::OnExploded);
 
   registry.add<KRV_DollBombLauncher>("KRV_DollBombLauncher").op("UseDoll", &KRV_DollBombLauncher::UseDoll);
 
   using P = KRV_PlayersManager;
   registry.add<P>("KRV_PlayersManager")
       .field("child", &P::child)
+      .field("baby", &P::baby)
       .readOnly("isBaby", [](const P& p) { return p.isBaby; })
       .op("StartChild", &P::StartChild)
       .op("BackToChild", &P::BackToChild)

@@ -156,6 +156,89 @@ TEST(SchoolShotgun, AShotKnocksTheGrellDownItDropsTheKeyAtThreeSecondsAndGetsUpW
   EXPECT_NEAR(rose[2].get<double>(), fell[2].get<double>(), 0.05);
 }
 
+// ---------------------------------------------------------------- the doll bomb
+
+// The doll bomb, brought out in the lift's cage as the lift makes it, goes into the hand; under
+// the start room's bed the doll button hands control to the walking doll. It walks on by
+// itself, turns with the view (the mouse), and its eyes are the view; the count-down's blast
+// a minute later knocks the Grell down, and the player, still under the bed, has control back.
+const char* const kDollBombRun = R"({"wait_until": {"event": "day", "day": 1}, "timeout": 3}
+{"wait": 1.5}
+{"set": {"object": "School/Floor1/KitchenSmall/Elevator/Cage/doll bomb", "field": "active", "value": true}}
+{"wait": 0.1}
+{"call": "Touched", "component": "KRV_TakeableObject", "object": "doll bomb", "args": [true, false]}
+{"teleport": "School/Floor1/StartRoom/BedSouth/Discover"}
+{"wait": 0.5}
+{"key": "H"}
+{"wait": 0.5}
+{"tap": "HUD/TouchControls/DollButton"}
+{"wait": 0.2}
+{"inspect": {"object": "Player", "component": "KRV_PlayersManager"}}
+{"inspect": {"object": "Doll/Walker", "component": "CharacterController"}}
+{"inspect": {"object": "Player/CameraRig", "component": "KRV_SimpleSmoothMouseLook"}}
+{"wait": 0.6}
+{"inspect": {"object": "Doll/Walker", "component": "CharacterController"}}
+{"mouse": [-540, 0]}
+{"wait": 0.3}
+{"inspect": {"object": "Doll/Walker", "component": "CharacterController"}}
+{"wait": 1.0}
+{"inspect": {"object": "Doll/Walker", "component": "CharacterController"}}
+{"wait_until": {"event": "grell", "state": "DEAD"}, "timeout": 65}
+{"inspect": {"object": "Doll/Walker", "component": "KRV_BabyController"}}
+{"wait": 2.0}
+{"inspect": {"object": "Player", "component": "KRV_PlayersManager"}}
+{"inspect": {"object": "Player/Body", "component": "KRV_PlayerController"}}
+{"quit": 0}
+)";
+
+double headingOf(const json& from, const json& to) {
+  return std::atan2(to[0].get<double>() - from[0].get<double>(), to[2].get<double>() - from[2].get<double>()) *
+         180.0 / M_PI;
+}
+double flatDistance(const json& a, const json& b) {
+  return std::hypot(b[0].get<double>() - a[0].get<double>(), b[2].get<double>() - a[2].get<double>());
+}
+
+TEST(SchoolDollBomb, TheDollButtonSendsOutTheWalkingDollWhoseBlastKnocksTheGrellDown) {
+  HeadlessRun game("dollbomb");
+  ASSERT_EQ(game.run(kDollBombRun), 0) << game.failures();
+
+  EXPECT_EQ(game.named("item", {{"id", 1000}, {"action", "taken"}}).size(), 1u) << "the doll bomb is in hand";
+  const double launched = game.timeOf("script", {{"command", "tap"}});
+  const auto managers = game.named("inspect", {{"object", "Player"}});
+  ASSERT_EQ(managers.size(), 2u);
+  EXPECT_TRUE(componentOf(managers[0], "KRV_PlayersManager")["isBaby"].get<bool>()) << "the doll has control";
+
+  // The doll walks on by itself at its own speed, the view rides at its eyes, and it turns
+  // with the view.
+  const auto doll = game.named("inspect", {{"object", "Doll/Walker"}});
+  ASSERT_EQ(doll.size(), 5u);
+  const json rig = game.named("inspect", {{"object", "Player/CameraRig"}})[0].fields["position"];
+  EXPECT_LT(std::hypot(flatDistance(doll[0].fields["position"], rig),
+                       rig[1].get<double>() - doll[0].fields["position"][1].get<double>()),
+            0.4)
+      << "the view is the doll's";
+  EXPECT_NEAR(flatDistance(doll[0].fields["position"], doll[1].fields["position"]), 0.6, 0.05) << "1 m/s";
+  const double before = headingOf(doll[0].fields["position"], doll[1].fields["position"]);
+  const double after = headingOf(doll[2].fields["position"], doll[3].fields["position"]);
+  EXPECT_NEAR(std::remainder(after - before, 360.0), -90.0, 3.0) << "turned with the view";
+  EXPECT_NEAR(flatDistance(doll[2].fields["position"], doll[3].fields["position"]), 1.0, 0.05);
+
+  // A minute after the button the blast knocks the Grell down; the doll is done, and 1.5 s
+  // later the player, still hidden, has control again.
+  const double down = game.timeOf("grell", {{"state", "DEAD"}});
+  EXPECT_NEAR(down - launched, 60.0, 2 * kFrame + 1e-6);
+  EXPECT_EQ(game.named("message", {{"key", "grell_exploded"}}).size(), 1u);
+  EXPECT_TRUE(componentOf(doll[4], "KRV_BabyController")["blocked"].get<bool>());
+  const auto controls = game.named("player", {{"action", "control"}});
+  ASSERT_GE(controls.size(), 2u);
+  EXPECT_NEAR(controls.back().t - down, 1.5, kFrame + 1e-6);
+  EXPECT_FALSE(componentOf(managers[1], "KRV_PlayersManager")["isBaby"].get<bool>());
+  const json player = componentOf(game.named("inspect", {{"object", "Player/Body"}})[0], "KRV_PlayerController");
+  EXPECT_FALSE(player["blocked"].get<bool>());
+  EXPECT_TRUE(player["isHidden"].get<bool>()) << "back under the bed";
+}
+
 // ---------------------------------------------------------------- the trap door
 
 // With the hammer the player pulls the board's three nails and pushes the trap door open;
