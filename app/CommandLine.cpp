@@ -88,6 +88,8 @@ ParseResult CommandLine::parseArguments(const std::vector<std::string>& args) {
         result.error = "option --watchdog needs a number of seconds above 0, got '" + v + "'";
       }
       o.watchdogSeconds = s;
+    } else if (arg == "--sound-device") {
+      o.soundDevice = true;
     } else if (arg == "--screenshot") {
       if (!value(o.screenshotPath)) return result;
       if (o.screenshotPath.empty()) result.error = "option --screenshot needs a file name";
@@ -143,6 +145,9 @@ std::string CommandLine::usage() {
   --quit-after SECONDS  quit after this many game seconds
   --watchdog SECONDS    abort (for a stack and a core) when one frame takes longer than this
   --screenshot FILE     write a PNG of the last frame
+  --sound-device        headless or off screen, still play through the sound device (OpenAL),
+                        one frame per 1/60 s of real time; with OpenAL Soft's wave writer
+                        (ALSOFT_CONF) this records what a player hears
   --width N, --height N window size in pixels (default 1280 x 720)
   --fullscreen          start in full screen
   --help                show this text

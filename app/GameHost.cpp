@@ -125,8 +125,8 @@ int GameHost::setUp(std::string& error) {
   world_.service<engine::DebugOverlay>();
 
   auto& audio = world_.service<engine::AudioSystem>();
-  audio.open(options_.headless || options_.offscreen ? engine::AudioBackendChoice::Silent
-                                                     : engine::AudioBackendChoice::Device);
+  audio.open((options_.headless || options_.offscreen) && !options_.soundDevice ? engine::AudioBackendChoice::Silent
+                                                                               : engine::AudioBackendChoice::Device);
   if (audio.loadClips(engine::AudioSystem::defaultSoundsFolder()) == 0) {
     world_.log().warning("no sounds found in '" + engine::AudioSystem::defaultSoundsFolder() + "'");
   }
@@ -333,6 +333,9 @@ int GameHost::run() {
       if (thread.joinable()) thread.join();
     }
   } stopWatchdog{loopDone, watchdog};
+  // A sound device plays in real time: fixed frames heard through it keep its pace.
+  const auto paceStart = std::chrono::steady_clock::now();
+  long pacedFrames = 0;
   while (!shouldQuit()) {
     ++framesRun;
     if (window_ && !pumpWindowEvents()) break;
@@ -340,6 +343,9 @@ int GameHost::run() {
     if (driver_) driver_();
     if (shouldQuit()) break;
     float dt = kFixedFrame;
+    if (fixedFrames && options_.soundDevice) {
+      std::this_thread::sleep_until(paceStart + std::chrono::duration<double>(kFixedFrame * static_cast<double>(++pacedFrames)));
+    }
     if (!fixedFrames) {
       // The player's frame cap holds the loop (its default is the game's own 60); 0 runs unlimited.
       const int cap = application.display().frameCap;

@@ -23,6 +23,8 @@ struct LaunchOptions {
   std::optional<double> quitAfter;  // game seconds
   std::optional<double> watchdogSeconds;  // real seconds one frame may take before the run is aborted
   std::string screenshotPath;
+  /// Play through the sound device even headless or off screen, frames paced in real time (recordings).
+  bool soundDevice = false;
   int width = 1280;
   int height = 720;
 };

@@ -10,7 +10,7 @@ TEST(CommandLine, ReadsEveryOption) {
   const auto r = CommandLine::parse({"--headless", "--scene", "KRV_School Scene", "--seed", "7", "--difficulty", "2",
                                      "--language", "Spanish", "--data-dir", "/tmp/x", "--script", "-", "--events",
                                      "out.jsonl", "--quit-after", "12.5", "--width", "800", "--height", "600",
-                                     "--fullscreen"});
+                                     "--fullscreen", "--sound-device"});
   ASSERT_EQ(r.error, "");
   EXPECT_TRUE(r.options.headless);
   EXPECT_EQ(r.options.scene, "KRV_School Scene");
@@ -24,6 +24,7 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(r.options.width, 800);
   EXPECT_EQ(r.options.height, 600);
   EXPECT_TRUE(r.options.fullscreen);
+  EXPECT_TRUE(r.options.soundDevice);
 }
 
 struct BadCase {
