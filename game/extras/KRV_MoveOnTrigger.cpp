@@ -33,7 +33,9 @@ void KRV_MoveOnTrigger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void KRV_MoveOnTrigger::burstOpen(KRV_OpenCloseBehaviour& door) {
-  door.Touched(true, false);
+  // Only a shut door is touched: a touch swings an open one shut, and made solid below it would wall
+  // the player into the gym it just walked into.
+  if (!door.isOpenedOrOpening()) door.Touched(true, false);
   // No ray offers it again, and it now blocks like a wall panel.
   door.gameObject().setTag("null");
   if (auto* box = door.gameObject().GetComponent<engine::BoxCollider>()) box->isTrigger = false;

@@ -24,24 +24,31 @@
 
 namespace {
 
-TEST(YsoldeInTheSchool, FrozenUntilHerTrapThenLooseOnceAndHeldByTheHint) {
-  game::KRV_VariablesGlobales::ResetToDefaults();
+class YsoldeInTheSchool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::KRV_VariablesGlobales::ResetToDefaults();
+    app::registerAllComponents(registry);
+    ASSERT_TRUE(library.loadIndex(&error)) << error;
+    world.log().setEchoToStderr(false);
+    world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
+    world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
+    library.install(world);
+    events.listenTo(world);
+    ASSERT_TRUE(world.LoadSceneNow("Boot", &error)) << error;
+    world.step(0.0f);
+    ASSERT_TRUE(world.LoadSceneNow("KRV_School Scene", &error)) << error;
+    testsupport::stepFor(world, 2.0f);
+  }
+
   engine::ComponentRegistry registry;
-  app::registerAllComponents(registry);
-  engine::SceneLibrary library(registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
+  engine::SceneLibrary library{registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR)};
   std::string error;
-  ASSERT_TRUE(library.loadIndex(&error)) << error;
   engine::World world;
-  world.log().setEchoToStderr(false);
-  world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
-  world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
-  library.install(world);
   testsupport::EventRecorder events;
-  events.listenTo(world);
-  ASSERT_TRUE(world.LoadSceneNow("Boot", &error)) << error;
-  world.step(0.0f);
-  ASSERT_TRUE(world.LoadSceneNow("KRV_School Scene", &error)) << error;
-  testsupport::stepFor(world, 2.0f);
+};
+
+TEST_F(YsoldeInTheSchool, FrozenUntilHerTrapThenLooseOnceAndHeldByTheHint) {
 
   engine::GameObject* ysolde = world.Find("Ysolde");
   ASSERT_NE(ysolde, nullptr);
@@ -92,6 +99,29 @@ TEST(YsoldeInTheSchool, FrozenUntilHerTrapThenLooseOnceAndHeldByTheHint) {
   EXPECT_FALSE(her->canMove);
   hud->hintoff();
   EXPECT_TRUE(her->canMove);
+}
+
+// The usual way in is through the opened double door: the trap must not swing it shut and then
+// make it a wall, which would shut the player in the gym for the rest of the run.
+TEST_F(YsoldeInTheSchool, HerTrapLeavesTheGymDoorOpenWhenThePlayerCameInThroughIt) {
+  auto* left = world.Find("School/Floor1/Gym/Door/Left/Leaf")->GetComponent<game::KRV_OpenCloseBehaviour>();
+  auto* right = world.Find("School/Floor1/Gym/Door/Right/Leaf")->GetComponent<game::KRV_OpenCloseBehaviour>();
+  engine::GameObject* trap = world.Find("School/Floor1/Gym/YsoldeTrap");
+  ASSERT_TRUE(left && right && trap);
+  right->Touched(true, false);
+  left->Touched(true, false);
+  testsupport::stepFor(world, 1.5f);
+  ASSERT_TRUE(left->isOpenedOrOpening() && right->isOpenedOrOpening());
+
+  engine::AutomationAvatar* player = world.service<engine::AutomationAvatars>().get();
+  ASSERT_NE(player, nullptr);
+  ASSERT_TRUE(player->teleportTo(trap->transform().position() - engine::Vec3(0, 1.0f, 0), error)) << error;
+  testsupport::stepFor(world, 1.5f);
+  EXPECT_FALSE(trap->GetComponent<engine::BoxCollider>()->enabled()) << "the trap fired";
+  EXPECT_TRUE(left->isOpenedOrOpening());
+  EXPECT_TRUE(right->isOpenedOrOpening());
+  EXPECT_EQ(left->gameObject().tag(), "null");
+  EXPECT_EQ(right->gameObject().tag(), "null");
 }
 
 }  // namespace
