@@ -17,6 +17,10 @@
 #include "engine/nav/NavMeshSurface.h"
 #include "game/player/KRV_FastHide.h"
 #include "game/player/KRV_HiddenTrigger.h"
+#include "engine/core/AutomationAvatar.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
+#include "game/world/KRV_OpenCloseBehaviour.h"
 #include "game/player/KRV_HoleTrigger.h"
 #include "game/player/KRV_MyController.h"
 #include "engine/physics/Collider.h"
@@ -226,6 +230,67 @@ TEST_F(SchoolLevelTest, NoTriggerVolumeStandsInTheWayOfTheTouchRay) {
     if (!collider->isTrigger || !(touchMask & (1u << o.layer()))) continue;
     EXPECT_TRUE(o.compareTag("Touchable") || o.compareTag("Takeable") || o.compareTag("Epic"))
         << o.path() << " is a trigger on layer " << o.layer() << ", which the touch ray meets";
+  }
+}
+
+// A player walks into every cupboard one can hide in, pulls its door shut from inside and is hidden:
+// the corridors' hiding lockers were once narrower than the player's body, which stopped in front.
+TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheDoorShuts) {
+  for (const char* creature : {"Grell", "Ysolde"}) {
+    if (GameObject* g = w.world().Find(creature)) g->SetActive(false);
+  }
+  engine::AutomationAvatar* avatar = w.world().service<engine::AutomationAvatars>().get();
+  ASSERT_NE(avatar, nullptr);
+  auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
+  auto& input = w.world().service<engine::Input>();
+  std::string error;
+  auto look = [&](const Vec3& p) {
+    ASSERT_TRUE(avatar->lookToward(p, error)) << error;
+    w.runFor(0.5f);
+  };
+  auto press = [&](const char* key) {
+    input.injectKeyDown(key);
+    w.runFor(2 * ContentWorld::kFrame);
+    input.injectKeyUp(key);
+    w.runFor(2 * ContentWorld::kFrame);
+  };
+  auto leafCentre = [](game::KRV_OpenCloseBehaviour& leaf) {
+    auto* box = leaf.gameObject().GetComponent<engine::BoxCollider>();
+    return leaf.transform().transformPoint(box ? box->center : Vec3(0));
+  };
+  const auto cupboards = w.world().FindObjectsOfType<game::KRV_HiddenTrigger>();
+  ASSERT_FALSE(cupboards.empty());
+  for (auto* inside : cupboards) {
+    const std::string name = inside->gameObject().path();
+    auto* leaf = dynamic_cast<game::KRV_OpenCloseBehaviour*>(inside->door.get());
+    ASSERT_NE(leaf, nullptr) << name;
+    GameObject* enter = w.world().Find(inside->transform().parent()->gameObject().path() + "/Enter");
+    ASSERT_NE(enter, nullptr) << name;
+    ASSERT_TRUE(avatar->teleportTo(enter->transform().position(), error)) << name << ": " << error;
+    w.runFor(0.3f);
+    look(leafCentre(*leaf));
+    press("E");
+    w.runFor(1.2f);
+    ASSERT_TRUE(leaf->isOpenedOrOpening()) << name << " does not open from the front";
+    // Walk in, as far as the body goes.
+    const Vec3 in = inside->transform().position();
+    look({in.x, in.y + 0.6f, in.z});
+    input.injectKeyDown("W");
+    w.runFor(1.2f);
+    input.injectKeyUp("W");
+    w.runFor(0.3f);
+    look(leafCentre(*leaf));
+    EXPECT_TRUE(player->hasTouchableInFront) << name << ": the open door is out of reach from inside";
+    press("E");
+    w.runFor(1.2f);
+    EXPECT_TRUE(player->isHidden) << name << ": the body stops at " << avatar->feetPosition().z << ", inside is at " << in.z;
+    // And out again.
+    look(leafCentre(*leaf));
+    press("E");
+    w.runFor(1.0f);
+    EXPECT_FALSE(player->isHidden) << name;
+    ASSERT_TRUE(avatar->teleportTo(enter->transform().position(), error)) << error;
+    w.runFor(0.3f);
   }
 }
 
