@@ -142,6 +142,27 @@ float BotBody::walkDistance(const Vec3& to) const {
   return length;
 }
 
+bool BotBody::pathCrossesDoor(const std::vector<Vec3>& path, game::KRV_OpenCloseBehaviour& door, float within) {
+  engine::Transform* frame = door.transform().parent();
+  if (!frame || path.empty()) return false;
+  const Vec3 doorway = frame->position();
+  // Close to the doorway and through it: a path along the corridor wall passes close by every door
+  // on that side without going in.
+  const Vec3 n3 = frame->forward();
+  const engine::Vec2 n = glm::length(engine::Vec2(n3.x, n3.z)) > 1e-4f ? glm::normalize(engine::Vec2(n3.x, n3.z))
+                                                                     : engine::Vec2(0, 1);
+  auto side = [&](const Vec3& p) { return glm::dot(engine::Vec2(p.x - doorway.x, p.z - doorway.z), n); };
+  float walked = 0;
+  bool near = false, crosses = false;
+  const float start = side(path.front());
+  for (std::size_t i = 1; i < path.size() && walked < within; ++i) {
+    if (std::fabs(path[i].y - doorway.y) < 1.2f && flatToSegment(doorway, path[i - 1], path[i]) < 0.6f) near = true;
+    if (side(path[i]) * start < 0 || std::fabs(start) < 0.2f) crosses = true;
+    walked += glm::length(path[i] - path[i - 1]);
+  }
+  return near && crosses;
+}
+
 game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& path) const {
   const Vec3 feet = senses_.feet();
   game::KRV_OpenCloseBehaviour* best = nullptr;
@@ -154,22 +175,9 @@ game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& 
     if (std::fabs(doorway.y - feet.y) > 1.2f) continue;
     const float away = flat(doorway, feet);
     if (away > bestDistance) continue;
-    // On the stretch of path just ahead, and through it: a path along the corridor wall passes
-    // close by every door on that side without going in.
-    const Vec3 n3 = frame->forward();
-    const engine::Vec2 n = glm::length(engine::Vec2(n3.x, n3.z)) > 1e-4f ? glm::normalize(engine::Vec2(n3.x, n3.z))
-                                                                       : engine::Vec2(0, 1);
-    auto side = [&](const Vec3& p) { return glm::dot(engine::Vec2(p.x - doorway.x, p.z - doorway.z), n); };
-    float walked = 0;
-    bool near = false, crosses = false;
-    const float start = side(feet);
-    for (std::size_t i = 1; i < path.size() && walked < 4.0f; ++i) {
-      if (flatToSegment(doorway, path[i - 1], path[i]) < 0.6f) near = true;
-      if (side(path[i]) * start < 0 || std::fabs(start) < 0.2f) crosses = true;
-      walked += glm::length(path[i] - path[i - 1]);
-    }
-    const bool onPath = near && crosses;
-    if (!onPath) continue;
+    std::vector<Vec3> ahead = path;
+    if (!ahead.empty()) ahead.front() = feet;
+    if (!pathCrossesDoor(ahead, *door, 4.0f)) continue;
     best = door;
     bestDistance = away;
   }
@@ -376,6 +384,26 @@ Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) cons
     if (bestWalk < std::numeric_limits<float>::max()) break;
   }
   return best;
+}
+
+engine::Routine BotBody::stepStraight(Vec3 target, float radius, float timeout) {
+  ok_ = false;
+  const double until = senses_.now() + timeout;
+  while (senses_.now() < until && !senses_.blocked()) {
+    const Vec3 feet = senses_.feet();
+    if (flat(feet, target) <= radius) {
+      ok_ = true;
+      break;
+    }
+    const Vec3 eye = senses_.eye();
+    look({target.x, eye.y, target.z});
+    holdForward(true);
+    if (std::getenv("GRELL_BOT_TRACE") && world().time().frameCount() % 10 == 0)
+      std::fprintf(stderr, "t=%.2f step feet %.2f %.2f %.2f to %.2f %.2f\n", senses_.now(), feet.x, feet.y, feet.z, target.x, target.z);
+    co_await engine::NextFrame{};
+  }
+  stop();
+  if (!ok_) why_ = "could not step there";
 }
 
 engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeout) {

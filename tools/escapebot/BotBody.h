@@ -36,6 +36,8 @@ class BotBody {
   /// Walks until the feet are within `radius` (horizontally) of `target`.
   engine::Routine walkTo(engine::Vec3 target, float radius, float timeout);
   /// Walks near `aim` and acts on what the crosshair then rests on, if it is `target` or inside it.
+  /// Walks straight at `target`, off the mesh if need be (into a cupboard), until within `radius`.
+  engine::Routine stepStraight(engine::Vec3 target, float radius, float timeout);
   engine::Routine touch(engine::GameObject* target, engine::Vec3 aim, float timeout = 60);
   engine::Routine press(std::string key);
   engine::Routine tap(std::string hudPath);
@@ -53,6 +55,9 @@ class BotBody {
   static engine::Vec3 aimPointOf(engine::GameObject& object);
   /// Where to stand to touch `aim` on `target`: in reach, in plain view, the shortest walk away.
   engine::Vec3 standingPointFor(engine::GameObject& target, const engine::Vec3& aim) const;
+
+  /// Whether `path` goes through `door`'s doorway within its first `within` metres.
+  static bool pathCrossesDoor(const std::vector<engine::Vec3>& path, game::KRV_OpenCloseBehaviour& door, float within);
 
   /// Doors the bot found locked (it tried them); walks avoid nothing, but report them.
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors;

@@ -1,6 +1,7 @@
 #include "tools/escapebot/BotSenses.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/AutomationAvatar.h"
 #include "engine/core/EventStream.h"
@@ -23,9 +24,9 @@ constexpr std::uint32_t kSolid = layer(0) | layer(8) | layer(9) | layer(10) | la
 constexpr std::uint32_t kSightOfGrell = kSolid | layer(13);
 
 /// The Grell's voice and steps carry this far (its source's maximum distance). [Units: m]
-constexpr float kEarshot = 18.0f;
-/// How far a tall dark figure can be made out in the school's dim light and fog. [Units: m]
-constexpr float kSightRange = 12.0f;
+constexpr float kEarshot = 35.0f;
+/// How far a tall dark figure can be made out in the school's dim light and fog: as far as it sees. [Units: m]
+constexpr float kSightRange = 15.0f;
 
 bool isGrellSound(const std::string& name) { return name.rfind("tarareo", 0) == 0 || name == "grellstep"; }
 
@@ -45,8 +46,12 @@ BotSenses::BotSenses(engine::World& world) : world_(world) {
         if (name == "sound" && f.contains("pos") && isGrellSound(f.value("name", ""))) {
           const auto& p = f["pos"];
           const engine::Vec3 at(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
-          if (hasBody() && glm::length(at - eye()) <= kEarshot) heard_.push_back({at, t, false});
+          if (hasBody() && glm::length(at - eye()) <= kEarshot) {
+            heard_.push_back({at, t, false});
+            track_.push_back({at, t, false});
+          }
           if (heard_.size() > 64) heard_.erase(heard_.begin());
+          if (track_.size() > 256) track_.erase(track_.begin());
         } else if (name == "message") {
           messages_.push_back({f.value("key", ""), 0, t});
         } else if (name == "item") {
@@ -126,7 +131,27 @@ void BotSenses::update() {
   if (inSight_) {
     lastSeen_ = now();
     lastSeenAt_ = *inSight_;
+    if (world_.time().frameCount() % 6 == 0) track_.push_back({*inSight_, now(), true});
+    if (track_.size() > 256) track_.erase(track_.begin());
   }
+}
+
+float BotSenses::stalkerDistance(const engine::Vec3& a, const engine::Vec3& b) {
+  if (std::fabs(a.y - b.y) > 1.5f) return glm::length(a - b) + 5.0f;
+  return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
+}
+
+engine::Vec3 BotSenses::threatVelocity() const {
+  const double t = now();
+  if (track_.empty() || t - track_.back().time > 2.0) return engine::Vec3(0);
+  const Threat& latest = track_.back();
+  for (auto it = track_.rbegin(); it != track_.rend(); ++it) {
+    const double dt = latest.time - it->time;
+    if (dt < 0.7) continue;
+    if (dt > 3.0) break;
+    return (latest.position - it->position) / static_cast<float>(dt);
+  }
+  return engine::Vec3(0);
 }
 
 std::optional<BotSenses::Threat> BotSenses::threat(double maxAge) const {

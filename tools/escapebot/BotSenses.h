@@ -46,6 +46,10 @@ class BotSenses {
 
   /// The latest sign of a Grell (heard or seen) no older than `maxAge`. [Units: s]
   std::optional<Threat> threat(double maxAge) const;
+  /// How fast the latest signs move, from the heard and seen track of the last two seconds. [Units: m/s]
+  engine::Vec3 threatVelocity() const;
+  /// The Grell's own measure of distance: another floor counts five metres farther. [Units: m]
+  static float stalkerDistance(const engine::Vec3& a, const engine::Vec3& b);
   /// Whether a Grell is in sight now, and where.
   std::optional<engine::Vec3> grellInSight() const { return inSight_; }
 
@@ -81,6 +85,7 @@ class BotSenses {
   engine::World& world_;
   int listener_ = 0;
   std::vector<Threat> heard_;
+  std::vector<Threat> track_;  // heard and seen, in order
   std::optional<engine::Vec3> inSight_;
   double lastSeen_ = -1e9;
   engine::Vec3 lastSeenAt_{0, 0, 0};

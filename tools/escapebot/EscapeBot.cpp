@@ -12,11 +12,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/core/KRV_VariablesGlobales.h"
 #include "game/links/KRV_objectType.h"
 #include "game/player/KRV_FastHide.h"
+#include "game/player/KRV_HiddenTrigger.h"
 #include "game/world/KRV_ItemPositionBehaviour.h"
 #include "game/world/KRV_ItemsContainerBehaviour.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
+#include "game/world/KRV_PositionBehaviour.h"
 #include "tools/escapebot/BotBody.h"
 #include "tools/escapebot/BotSenses.h"
 
@@ -49,10 +52,14 @@ const std::vector<std::string> kKitchenContainers = {"Floor1/KitchenBig/KITCHEN_
                                                      "Floor1/KitchenBig/KITCHEN_SELF_1"};
 
 /// Sight or sound of the Grell this close sends the bot into hiding. [Units: m]
-constexpr float kSeenDanger = 11.0f;
-constexpr float kHeardDanger = 8.0f;
+constexpr float kSeenDanger = 15.0f;
+constexpr float kHeardDanger = 10.0f;
 /// Nothing seen and nothing heard closer than this for four seconds: the bot goes on. [Units: m]
-constexpr float kCalmDistance = 12.0f;
+constexpr float kCalmDistance = 14.0f;
+/// A Grell last heard close and silent since is taken to wait there this long. [Units: s]
+constexpr double kSilentWait = 30.0;
+/// The player's walking speed. [Units: m/s]
+constexpr float kWalkSpeed = 3.2f;
 /// A search or fetch gives up on one container after this long. [Units: s]
 constexpr float kWalkTimeout = 90.0f;
 
@@ -70,6 +77,12 @@ std::string digitsOf(const std::string& text) {
 }
 
 }  // namespace
+
+struct EscapeBot::HidingPlace {
+  engine::GameObject* zone = nullptr;           // the quick spot's zone or the cupboard's inside
+  game::KRV_OpenCloseBehaviour* door = nullptr;  // a cupboard's door; none for a quick spot
+  Vec3 stand{0};                                 // where to stand to use it
+};
 
 struct EscapeBot::Step {
   std::string name;
@@ -118,11 +131,40 @@ bool EscapeBot::reached(const std::string& stepName) const {
 
 void EscapeBot::learnTheSchool() {
   areaCentres_.clear();
+  areaPoints_.clear();
+  hidingPlaces_.clear();
+  // The hiding places, as the level note lists them: quick spots (beds, curtains) and cupboards with a door.
+  for (auto* spot : world().FindObjectsOfType<game::KRV_FastHide>()) {
+    hidingPlaces_.push_back({&spot->gameObject(), nullptr, body_->walkablePointNear(spot->transform().position(), 1.0f)});
+  }
+  for (auto* inside : world().FindObjectsOfType<game::KRV_HiddenTrigger>()) {
+    auto* door = dynamic_cast<game::KRV_OpenCloseBehaviour*>(inside->door.get());
+    engine::Transform* cupboard = inside->transform().parent();
+    engine::GameObject* enter = nullptr;
+    for (int i = 0; cupboard && i < cupboard->childCount(); ++i) {
+      if (cupboard->child(i)->gameObject().name() == "Enter") enter = &cupboard->child(i)->gameObject();
+    }
+    if (!door || !enter) continue;
+    hidingPlaces_.push_back({&inside->gameObject(), door, body_->walkablePointNear(enter->transform().position(), 0.6f)});
+  }
+  // The doors the level note names as locked (by key, code or chance) until opened.
+  lockedDoors_.clear();
+  for (const char* path : {"Floor1/KitchenBig/Door/Leaf", "Floor1/SwitchZone/Door/Leaf", "Floor2/RitualRoom/Door/Leaf",
+                           "Floor1/HeadsRoom/Door/Leaf", "Floor2/GrellRoom/Door/Leaf", "Floor2/Bath2/Door/Leaf",
+                           "Floor2/Classroom3/Door/Leaf"}) {
+    engine::GameObject* leaf = world().Find(at(path));
+    if (auto* door = leaf ? leaf->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr) lockedDoors_.push_back(door);
+  }
   for (engine::GameObject* root : world().roots()) {
     std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
-      if (o.name() == "Center" && o.transform().parent() &&
-          o.transform().parent()->gameObject().name().rfind("Area_", 0) == 0) {
-        areaCentres_.push_back(&o);
+      engine::Transform* parent = o.transform().parent();
+      if (parent && parent->gameObject().name().rfind("Area_", 0) == 0) {
+        if (o.name() == "Center") areaCentres_.push_back(&o);
+        // The common zones (corridors, the passage, the stair halls) are where one can run: the rooms
+        // off them are dead ends, and some lie behind locked doors or the lobby's shutter.
+        engine::GameObject* centre = world().Find(parent->gameObject().path() + "/Center");
+        auto* marker = centre ? centre->GetComponent<game::KRV_PositionBehaviour>() : nullptr;
+        if (marker && marker->type == game::KRV_PositionType::COMUN) areaPoints_.push_back(&o);
       }
       for (int i = 0; i < o.transform().childCount(); ++i) walk(o.transform().child(i)->gameObject());
     };
@@ -158,8 +200,16 @@ void EscapeBot::restartPlan() {
 }
 
 bool EscapeBot::inDanger() const {
-  if (auto seen = senses_->grellInSight()) return glm::length(*seen - senses_->eye()) < kSeenDanger;
-  if (auto heard = senses_->threat(1.0)) return !heard->seen && glm::length(heard->position - senses_->eye()) < kHeardDanger;
+  const Vec3 me = senses_->feet();
+  if (auto seen = senses_->grellInSight()) return BotSenses::stalkerDistance(*seen, me) < kSeenDanger;
+  if (auto heard = senses_->threat(1.0)) {
+    const float d = BotSenses::stalkerDistance(heard->position, me);
+    // Coming this way (to a noise the bot made, most often) it is dangerous from farther.
+    const Vec3 v = senses_->threatVelocity();
+    const Vec3 toMe = me - heard->position;
+    const bool approaching = glm::length(v) > 1.0f && glm::dot(v, toMe) > 0.5f * glm::length(v) * glm::length(toMe);
+    return d < kHeardDanger || (approaching && d < kHeardDanger + 8.0f);
+  }
   return false;
 }
 
@@ -270,23 +320,99 @@ engine::Routine EscapeBot::runStep(std::size_t index) {
 bool EscapeBot::calm() const {
   if (senses_->grellInSight()) return false;
   const auto t = senses_->threat(4.0);
-  return !t || glm::length(t->position - senses_->eye()) > kCalmDistance;
+  if (t && BotSenses::stalkerDistance(t->position, senses_->feet()) <= kCalmDistance) return false;
+  // Standing still it makes no sound: silence is not its absence. Where it was last heard close by
+  // it may still wait, for a while.
+  const auto last = senses_->threat(kSilentWait);
+  return !last || BotSenses::stalkerDistance(last->position, senses_->feet()) > kCalmDistance;
+}
+
+bool EscapeBot::pathKeepsClear(const Vec3& p, const Vec3& grell, float clearance) const {
+  bool complete = false;
+  const auto path = body_->walkPath(senses_->feet(), p, &complete);
+  if (!complete || path.empty()) return false;
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    // Sampled along each leg: corners alone miss a corridor walked past the Grell.
+    const Vec3 a = path[i - 1], b = path[i];
+    const int n = std::max(1, static_cast<int>(glm::length(b - a) / 1.0f));
+    for (int k = 0; k <= n; ++k) {
+      const Vec3 q = a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
+      if (std::fabs(q.y - grell.y) < 2.0f && flat(q, grell) < clearance) return false;
+    }
+  }
+  return true;
+}
+
+float EscapeBot::grellSpeed(bool seen) const {
+  // What the player knows of the mode he chose: its chase is a run; unseen, it hurries to a noise.
+  static const float kRun[] = {2.0f, 2.7f, 3.5f};
+  const int mode = std::clamp(game::KRV_VariablesGlobales::difficultyMode, 0, 2);
+  return seen ? kRun[mode] : std::max(kRun[mode], 4.0f);
+}
+
+float EscapeBot::timeMargin(const Vec3& p, float mine, const BotSenses::Threat& grell) const {
+  // Seconds the bot would stand at p before the Grell could, both walking the mesh.
+  bool complete = false;
+  const auto path = body_->walkPath(grell.position, p, &complete);
+  float theirs = 0;
+  for (std::size_t i = 1; i < path.size(); ++i) theirs += glm::length(path[i] - path[i - 1]);
+  if (!complete || path.empty()) theirs = BotSenses::stalkerDistance(grell.position, p) + 10.0f;
+  const float age = static_cast<float>(senses_->now() - grell.time);
+  return (theirs / grellSpeed(grell.seen) - age * 0.5f) - mine / kWalkSpeed;
+}
+
+bool EscapeBot::wayIsOpen(const Vec3& p) const {
+  // Not through a door the bot knows to be locked while it is shut.
+  bool complete = false;
+  const auto path = body_->walkPath(senses_->feet(), p, &complete);
+  if (!complete) return false;
+  for (auto* door : lockedDoors_) {
+    if (door->isOpenedOrOpening() || door->doorState() == static_cast<int>(game::openState::OPENED)) continue;
+    if (BotBody::pathCrossesDoor(path, *door, 40.0f)) return false;
+  }
+  return true;
+}
+
+const EscapeBot::HidingPlace* EscapeBot::safestHide() const {
+  // The hiding place reached with the most time to spare before the Grell could be there, by a way
+  // that does not pass it nor a locked door.
+  const HidingPlace* best = nullptr;
+  float bestMargin = -1e9f;
+  const auto threat = senses_->threat(kSilentWait);
+  for (const HidingPlace& place : hidingPlaces_) {
+    const float d = body_->walkDistance(place.stand);
+    if (d > 40.0f || !wayIsOpen(place.stand)) continue;
+    float margin = 100.0f - d;  // nothing known of it: the nearest
+    if (threat) {
+      margin = timeMargin(place.stand, d, *threat);
+      if (margin < (threat->seen ? 3.0f : 2.0f)) continue;
+      const float age = static_cast<float>(senses_->now() - threat->time);
+      if (!pathKeepsClear(place.stand, threat->position, 3.0f + std::min(6.0f, 2.0f * age))) continue;
+    }
+    if (margin > bestMargin) {
+      bestMargin = margin;
+      best = &place;
+    }
+  }
+  return best;
 }
 
 engine::Routine EscapeBot::hide() {
   ++hides_;
   emit("hide", "the Grell is near");
   const double start = senses_->now();
-  while (!calm() && senses_->now() - start < 150.0) {
+  while (!calm() && senses_->now() - start < 180.0) {
     if (senses_->blocked()) co_return;
-    // In its sight, a hide is no hiding place: it saw the player go in. Get away first.
-    game::KRV_FastHide* spot = senses_->grellInSight() ? nullptr : nearestHide();
-    if (!spot) {
+    // Chased, a hiding place far enough ahead still serves: it goes in only once out of sight.
+    const HidingPlace* place = safestHide();
+    if (!place) {
       co_await flee();
       continue;
     }
-    co_await hideIn(spot);
+    const HidingPlace chosen = *place;
+    co_await hideIn(chosen);
     if (!senses_->hidden()) {
+      if (chosen.door) co_await leaveCupboard(chosen);
       co_await flee();
       continue;
     }
@@ -294,33 +420,32 @@ engine::Routine EscapeBot::hide() {
     const double in = senses_->now();
     while (senses_->hidden() && !senses_->blocked()) {
       co_await engine::WaitForSeconds{0.5f};
-      if (senses_->now() - in > 6.0 && calm()) break;
-      if (senses_->now() - in > 120.0) break;
+      if (senses_->now() - in > 8.0 && calm()) break;
+      if (senses_->now() - in > 150.0) break;
     }
-    if (senses_->hidden() && senses_->hudShown(kHideButton)) co_await body_->press("H");
+    if (senses_->blocked()) co_return;
+    if (chosen.door) {
+      co_await leaveCupboard(chosen);
+    } else if (senses_->hidden() && senses_->hudShown(kHideButton)) {
+      co_await body_->press("H");
+    }
     co_await engine::WaitForSeconds{0.5f};
   }
 }
 
-game::KRV_FastHide* EscapeBot::nearestHide() const {
-  // The nearest quick hiding spot the bot can walk to well before the Grell.
-  game::KRV_FastHide* best = nullptr;
-  float bestDistance = 30.0f;
-  const auto threat = senses_->threat(3.0);
-  for (auto* spot : world().FindObjectsOfType<game::KRV_FastHide>()) {
-    const Vec3 p = spot->transform().position();
-    const float d = body_->walkDistance(p);
-    if (threat && glm::length(threat->position - p) < d * 0.8f + 2.0f) continue;
-    if (d < bestDistance) {
-      bestDistance = d;
-      best = spot;
-    }
-  }
-  return best;
+engine::Routine EscapeBot::outOfSight(double seconds) {
+  const double until = senses_->now() + seconds;
+  while (senses_->grellInSight() && senses_->now() < until) co_await engine::NextFrame{};
 }
 
-engine::Routine EscapeBot::hideIn(game::KRV_FastHide* spot) {
-  co_await body_->walkTo(body_->walkablePointNear(spot->transform().position(), 1.0f), 0.35f, 20.0f);
+engine::Routine EscapeBot::hideIn(const HidingPlace& place) {
+  if (place.door) {
+    co_await hideInCupboard(place);
+    co_return;
+  }
+  co_await body_->walkTo(place.stand, 0.35f, 20.0f);
+  co_await outOfSight(1.5);
+  if (senses_->grellInSight()) co_return;
   const double showUntil = senses_->now() + 1.0;
   while (!senses_->hudShown(kHideButton) && senses_->now() < showUntil) co_await engine::NextFrame{};
   if (!senses_->hudShown(kHideButton)) co_return;
@@ -328,36 +453,91 @@ engine::Routine EscapeBot::hideIn(game::KRV_FastHide* spot) {
   co_await engine::WaitForSeconds{0.3f};
 }
 
+engine::Routine EscapeBot::hideInCupboard(const HidingPlace& place) {
+  // In front, open it, step in, turn round and pull the door shut: closed with the player inside, it hides him.
+  co_await body_->walkTo(place.stand, 0.3f, 20.0f);
+  if (!body_->ok()) co_return;
+  if (!place.door->isOpenedOrOpening()) {
+    co_await body_->touch(&place.door->gameObject(), BotBody::aimPointOf(place.door->gameObject()), 5.0f);
+    const double until = senses_->now() + 1.5;
+    while (place.door->doorState() != static_cast<int>(game::openState::OPENED) && senses_->now() < until) {
+      co_await engine::NextFrame{};
+    }
+    if (!place.door->isOpenedOrOpening()) co_return;
+    // The touch may have been made from the side; in from straight in front.
+    co_await body_->walkTo(place.stand, 0.25f, 5.0f);
+  }
+  // Seen going in, it would know where to look.
+  co_await outOfSight(1.5);
+  if (senses_->grellInSight()) co_return;
+  const Vec3 inside = place.zone->transform().position();
+  co_await body_->stepStraight(Vec3(inside.x, senses_->feet().y, inside.z), 0.12f, 2.5f);
+  const Vec3 out = place.stand;
+  for (int attempt = 0; attempt < 3 && !senses_->hidden(); ++attempt) {
+    // The open door stands out to one side; the view turns to it from inside.
+    body_->look(BotBody::aimPointOf(place.door->gameObject()));
+    co_await engine::NextFrame{};
+    co_await engine::NextFrame{};
+    if (senses_->hudShown(kActionButton)) {
+      co_await body_->press("E");
+      const double until = senses_->now() + 1.5;
+      while (!senses_->hidden() && senses_->now() < until) co_await engine::NextFrame{};
+    } else {
+      body_->look(Vec3(out.x, senses_->eye().y - 0.3f, out.z));
+      co_await engine::WaitForSeconds{0.2f};
+    }
+  }
+}
+
+engine::Routine EscapeBot::leaveCupboard(const HidingPlace& place) {
+  if (!place.door->isOpenedOrOpening()) {
+    for (int attempt = 0; attempt < 3 && !place.door->isOpenedOrOpening(); ++attempt) {
+      body_->look(BotBody::aimPointOf(place.door->gameObject()));
+      co_await engine::WaitForSeconds{0.6f};
+      if (senses_->hudShown(kActionButton)) co_await body_->press("E");
+      co_await engine::WaitForSeconds{0.3f};
+    }
+    const double until = senses_->now() + 1.5;
+    while (place.door->doorState() != static_cast<int>(game::openState::OPENED) && senses_->now() < until) {
+      co_await engine::NextFrame{};
+    }
+  }
+  co_await body_->stepStraight(place.stand, 0.25f, 2.5f);
+}
+
 engine::Routine EscapeBot::flee() {
   emit("flee");
-  for (int leg = 0; leg < 4; ++leg) {
-    const auto t = senses_->threat(3.0);
+  for (int leg = 0; leg < 6; ++leg) {
+    const auto t = senses_->threat(6.0);
     if (!t) co_return;
-    // The room centre farthest ahead of the Grell: reached well before it could get there.
+    // The place reached with the most time to spare, by a way that does not pass the Grell; a
+    // hiding place counts for more, a dead end with nowhere to hide is only as good as its margin.
     const Vec3 me = senses_->feet();
-    engine::GameObject* best = nullptr;
-    float bestMargin = 3.0f;
-    for (engine::GameObject* c : areaCentres_) {
-      const Vec3 p = c->transform().position();
-      if (flat(p, me) < 4.0f) continue;
+    Vec3 bestAt(0);
+    float bestScore = -1e9f;
+    auto consider = [&](const Vec3& p, float bonus) {
+      if (flat(p, me) < 3.0f) return;
       const float mine = body_->walkDistance(p);
-      if (mine > 30.0f) continue;
-      const float margin = glm::length(p - t->position) - mine;
-      // A way that passes the Grell is no way out.
-      const float pass = glm::length(glm::normalize(p - me) * std::min(mine, 3.0f) + me - t->position);
-      if (pass < 2.5f) continue;
-      if (margin > bestMargin) {
-        bestMargin = margin;
-        best = c;
+      if (mine > 45.0f || !wayIsOpen(p)) return;
+      if (!pathKeepsClear(p, t->position, 3.0f)) return;
+      const float score = timeMargin(p, mine, *t) + bonus;
+      if (score > bestScore) {
+        bestScore = score;
+        bestAt = p;
       }
-    }
-    if (!best) {
-      body_->stop();
-      co_await engine::WaitForSeconds{1.0f};
+    };
+    for (engine::GameObject* c : areaPoints_) consider(c->transform().position(), 0.0f);
+    for (const HidingPlace& h : hidingPlaces_) consider(h.stand, 2.0f);
+    if (bestScore < -1e8f) {
+      // Nowhere better: step back from it along the mesh.
+      const Vec3 away = me + glm::normalize(Vec3(me.x - t->position.x, 0, me.z - t->position.z) + Vec3(1e-4f, 0, 0)) * 3.0f;
+      co_await body_->walkTo(body_->walkablePointNear(away, 2.0f), 0.8f, 2.0f);
       continue;
     }
-    co_await body_->walkTo(best->transform().position(), 1.0f, 15.0f);
+    // A leg of the way at a time, so that the choice follows the Grell.
+    co_await body_->walkTo(bestAt, 1.0f, 3.0f);
     if (calm()) co_return;
+    if (safestHide()) co_return;
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/MathTypes.h"
 #include "engine/core/Routine.h"
+#include "tools/escapebot/BotSenses.h"
 
 namespace app {
 class ScriptHost;
@@ -25,7 +26,6 @@ class KRV_OpenCloseBehaviour;
 namespace escapebot {
 
 class BotBody;
-class BotSenses;
 
 // A player that knows the school's puzzle chain as the level design note
 // tells it (which containers an item may be dealt into, what opens what, where
@@ -55,10 +55,21 @@ class EscapeBot {
 
   engine::Routine plan();
   engine::Routine runStep(std::size_t index);
+  struct HidingPlace;
   engine::Routine hide();
   engine::Routine flee();
-  engine::Routine hideIn(game::KRV_FastHide* spot);
-  game::KRV_FastHide* nearestHide() const;
+  engine::Routine hideIn(const HidingPlace& place);
+  engine::Routine hideInCupboard(const HidingPlace& place);
+  engine::Routine leaveCupboard(const HidingPlace& place);
+  const HidingPlace* safestHide() const;
+  engine::Routine outOfSight(double seconds);
+  float grellSpeed(bool seen) const;
+  /// Seconds the bot would be at `p` (a walk of `mine` away) before the Grell could be. [Units: s]
+  float timeMargin(const engine::Vec3& p, float mine, const BotSenses::Threat& grell) const;
+  /// The walk to `p` goes through no door known to be locked and still shut.
+  bool wayIsOpen(const engine::Vec3& p) const;
+  /// The path to `p` keeps this far from the Grell's last known place. [Units: m]
+  bool pathKeepsClear(const engine::Vec3& p, const engine::Vec3& grell, float clearance) const;
   bool calm() const;
   void learnTheSchool();
   engine::Routine answerPanels();
@@ -104,6 +115,9 @@ class EscapeBot {
   std::map<int, engine::Vec3> seenFrom_;     // where the bot stood when it saw it
   std::set<std::string> searched_;
   std::vector<engine::GameObject*> areaCentres_;  // the rooms' centres, from the level's markers
+  std::vector<engine::GameObject*> areaPoints_;   // every point of the common zones
+  std::vector<HidingPlace> hidingPlaces_;
+  std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors_;
   std::string code3_, code4_;
   int hides_ = 0;
   int days_ = 1;

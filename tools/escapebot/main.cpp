@@ -11,6 +11,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/player/KRV_FastHide.h"
+#include "game/player/KRV_HiddenTrigger.h"
+#include "game/stalker/KRV_ZombieBehaviour.h"
 #include "tools/escapebot/EscapeBot.h"
 
 int main(int argc, char** argv) {
@@ -50,10 +53,17 @@ int main(int argc, char** argv) {
     const char* held = std::getenv("GRELL_BOT_WITHOUT_CREATURES");
     const bool withoutCreatures = held != nullptr;
     const std::string releaseAt = held ? held : "";
+    const bool harmless = std::getenv("GRELL_BOT_HARMLESS_GRELL") != nullptr;
+    if (harmless) std::fprintf(stderr, "grell_escape_bot: the Grell cannot catch (a debugging run)\n");
     if (withoutCreatures) std::fprintf(stderr, "grell_escape_bot: creatures held away (a debugging run)\n");
     const bool trace = std::getenv("GRELL_BOT_TRACE") != nullptr;
     bool dealShown = false;
-    host.setFrameDriver([&bot, &host, withoutCreatures, releaseAt, trace, &dealShown] {
+    host.setFrameDriver([&bot, &host, withoutCreatures, releaseAt, harmless, trace, &dealShown] {
+      if (harmless) {
+        // The Grell walks, hears and prays but is blind, so it never chases nor catches: for the late steps.
+        if (game::KRV_ZombieBehaviour::instance) game::KRV_ZombieBehaviour::instance->distanceToSeePlayer = 0;
+        if (engine::GameObject* y = host.world().Find("Ysolde"); y && y->activeSelf()) y->SetActive(false);
+      }
       if (withoutCreatures && !bot.reached(releaseAt)) {
         for (const char* creature : {"Grell", "Ysolde"}) {
           if (engine::GameObject* g = host.world().Find(creature); g && g->activeSelf()) g->SetActive(false);
@@ -64,6 +74,22 @@ int main(int argc, char** argv) {
         for (engine::GameObject* o : host.world().FindGameObjectsWithTag("Takeable")) {
           const engine::Vec3 p = o->transform().position();
           std::fprintf(stderr, "item %s at %.2f %.2f %.2f\n", o->path().c_str(), p.x, p.y, p.z);
+        }
+        for (auto* h : host.world().FindObjectsOfType<game::KRV_FastHide>()) {
+          const engine::Vec3 p = h->transform().position();
+          std::fprintf(stderr, "quick hide %s at %.2f %.2f %.2f\n", h->gameObject().path().c_str(), p.x, p.y, p.z);
+        }
+        for (auto* h : host.world().FindObjectsOfType<game::KRV_HiddenTrigger>()) {
+          const engine::Vec3 p = h->transform().position();
+          std::fprintf(stderr, "hide %s at %.2f %.2f %.2f\n", h->gameObject().path().c_str(), p.x, p.y, p.z);
+        }
+      }
+      if (trace && host.world().time().frameCount() % 15 == 0) {
+        // Where the Grell really is, for whoever reads the trace beside the bot's own.
+        if (auto* g = game::KRV_ZombieBehaviour::instance) {
+          const engine::Vec3 p = g->transform().position();
+          std::fprintf(stderr, "t=%.2f grell %.2f %.2f %.2f state %d see %d\n", host.world().time().time(), p.x, p.y,
+                       p.z, static_cast<int>(g->state()), g->canSeePlayer ? 1 : 0);
         }
       }
       bot.update();
