@@ -63,7 +63,10 @@ BotSenses::BotSenses(engine::World& world) : world_(world) {
         } else if (name == "player") {
           const std::string action = f.value("action", "");
           if (action == "hidden") hidden_ = true;
-          if (action == "unhidden") hidden_ = false;
+          if (action == "unhidden") {
+            hidden_ = false;
+            emptyHandFrames_ = -30;  // the release button comes back a moment after
+          }
           if (action == "blocked" || action == "fell") blocked_ = true;
           if (action == "control") {
             blocked_ = false;
@@ -114,7 +117,8 @@ bool BotSenses::lineOfSight(const engine::Vec3& from, const engine::Vec3& to, co
 
 void BotSenses::update() {
   // An empty hand shows no release button: a puzzle that swallows the item says nothing else.
-  if (carried_ != 0 && controlled_ && !blocked_ && !hudShown("HUD/TouchControls/ReleaseButton")) {
+  // (Hidden, the button is put away with the item still in hand.)
+  if (carried_ != 0 && controlled_ && !blocked_ && !hidden_ && !hudShown("HUD/TouchControls/ReleaseButton")) {
     if (++emptyHandFrames_ > 3) carried_ = 0;
   } else {
     emptyHandFrames_ = 0;

@@ -55,7 +55,7 @@ const std::vector<std::string> kKitchenContainers = {"Floor1/KitchenBig/KITCHEN_
 constexpr float kSeenDanger = 15.0f;
 constexpr float kHeardDanger = 10.0f;
 /// Nothing seen and nothing heard closer than this for four seconds: the bot goes on. [Units: m]
-constexpr float kCalmDistance = 14.0f;
+constexpr float kCalmDistance = 18.0f;
 /// A Grell last heard close and silent since is taken to wait there this long. [Units: s]
 constexpr double kSilentWait = 30.0;
 /// The player's walking speed. [Units: m/s]
@@ -401,7 +401,8 @@ engine::Routine EscapeBot::hide() {
   ++hides_;
   emit("hide", "the Grell is near");
   const double start = senses_->now();
-  while (!calm() && senses_->now() - start < 180.0) {
+  // Once at least: the danger that sent it here may lie just outside what counts as calm.
+  for (bool first = true; (first || !calm()) && senses_->now() - start < 180.0; first = false) {
     if (senses_->blocked()) co_return;
     // Chased, a hiding place far enough ahead still serves: it goes in only once out of sight.
     const HidingPlace* place = safestHide();
