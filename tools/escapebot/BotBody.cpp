@@ -184,6 +184,23 @@ game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& 
   return best;
 }
 
+Vec3 BotBody::clearOfWalls(const Vec3& p) const {
+  constexpr std::uint32_t kWalls = (1u << 0) | (1u << 8) | (1u << 16);
+  constexpr float kBody = 0.45f;
+  engine::Vec2 push(0);
+  for (int k = 0; k < 8; ++k) {
+    const float a = glm::radians(45.0f * static_cast<float>(k));
+    const Vec3 dir(std::cos(a), 0, std::sin(a));
+    engine::RaycastHit hit;
+    if (engine::PhysicsWorld::Raycast(world(), p + Vec3(0, 0.5f, 0), dir, &hit, kBody, kWalls,
+                                      engine::QueryTriggerInteraction::Ignore)) {
+      push -= engine::Vec2(dir.x, dir.z) * (kBody - hit.distance);
+    }
+  }
+  if (glm::length(push) > kBody) push = glm::normalize(push) * kBody;
+  return {p.x + push.x, p.y, p.z + push.y};
+}
+
 engine::Vec2 BotBody::steerClear(const Vec3& feet, engine::Vec2 heading) const {
   // Whiskers at the body's sides: the mesh keeps its distance from a wall's plane, not from its
   // thickness, so a corner cut close can catch the shoulder.
@@ -314,11 +331,13 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
       lastProgress = senses_.now();
       continue;
     }
-    // The first corner is where the path was planned from, already behind.
+    // The first corner is where the path was planned from, already behind. The mesh's corners hug
+    // a wall's end closer than the body can pass: each is aimed at a little off the walls.
     Vec3 next = path.back();
     for (std::size_t i = 1; i < path.size(); ++i) {
-      if (flat(path[i], feet) > 0.3f) {
-        next = path[i];
+      const Vec3 corner = i + 1 < path.size() ? clearOfWalls(path[i]) : path[i];
+      if (flat(corner, feet) > 0.2f) {
+        next = corner;
         break;
       }
     }

@@ -68,6 +68,8 @@ class BotBody {
   engine::Routine openDoor(game::KRV_OpenCloseBehaviour* door);
   engine::Routine unstick(int attempt);
   void holdForward(bool on);
+  /// `p` moved off the walls near it by up to the body's width.
+  engine::Vec3 clearOfWalls(const engine::Vec3& p) const;
   engine::Vec2 steerClear(const engine::Vec3& feet, engine::Vec2 heading) const;
 
   app::ScriptHost& host_;

@@ -47,10 +47,10 @@ BotSenses::BotSenses(engine::World& world) : world_(world) {
           const auto& p = f["pos"];
           const engine::Vec3 at(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
           if (hasBody() && glm::length(at - eye()) <= kEarshot) {
-            heard_.push_back({at, t, false});
+            heard_.push_back({at, t, false, f.value("name", "") == "grellstep"});
             track_.push_back({at, t, false});
           }
-          if (heard_.size() > 64) heard_.erase(heard_.begin());
+          if (heard_.size() > 400) heard_.erase(heard_.begin());
           if (track_.size() > 256) track_.erase(track_.begin());
         } else if (name == "message") {
           messages_.push_back({f.value("key", ""), 0, t});
@@ -153,21 +153,40 @@ engine::Vec3 BotSenses::threatVelocity() const {
     const double dt = latest.time - it->time;
     if (dt < 0.7) continue;
     if (dt > 3.0) break;
+    if (glm::length(it->position - latest.position) > 12.0f) continue;  // the other voice
     return (latest.position - it->position) / static_cast<float>(dt);
   }
   return engine::Vec3(0);
 }
 
 std::optional<BotSenses::Threat> BotSenses::threat(double maxAge) const {
+  // The nearest sign, not the latest: a far hum (there are two voices in the school) must not
+  // cover the steps that stopped just outside.
   std::optional<Threat> best;
   const double t = now();
-  if (t - lastSeen_ <= maxAge) best = Threat{lastSeenAt_, lastSeen_, true};
+  const engine::Vec3 me = feet();
+  float bestDistance = 1e9f;
+  auto consider = [&](const Threat& sign) {
+    // A sign a few seconds old counts as a little nearer: it may have come on since.
+    const float d = stalkerDistance(sign.position, me) - 2.0f * static_cast<float>(t - sign.time);
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = sign;
+    }
+  };
+  if (t - lastSeen_ <= maxAge) consider(Threat{lastSeenAt_, lastSeen_, true});
   for (auto it = heard_.rbegin(); it != heard_.rend(); ++it) {
     if (t - it->time > maxAge) break;
-    if (!best || it->time > best->time) best = *it;
-    break;
+    consider(*it);
   }
   return best;
+}
+
+bool BotSenses::stepsHeardAwaySince(double since, float distance) const {
+  for (auto it = heard_.rbegin(); it != heard_.rend() && it->time > since; ++it) {
+    if (it->step && stalkerDistance(it->position, feet()) > distance) return true;
+  }
+  return false;
 }
 
 std::vector<BotSenses::SeenItem> BotSenses::visibleItems(float reach) const {

@@ -25,6 +25,7 @@ class BotSenses {
     engine::Vec3 position;
     double time = 0;
     bool seen = false;
+    bool step = false;  // a footstep: it was walking
   };
   struct SeenItem {
     engine::GameObject* object = nullptr;
@@ -44,7 +45,9 @@ class BotSenses {
   engine::Vec3 feet() const;
   bool hasBody() const;
 
-  /// The latest sign of a Grell (heard or seen) no older than `maxAge`. [Units: s]
+  /// Footsteps farther than `distance` were heard after `since`: it walked off. [Units: s, m]
+  bool stepsHeardAwaySince(double since, float distance) const;
+  /// The nearest sign of a Grell (heard or seen) no older than `maxAge`. [Units: s]
   std::optional<Threat> threat(double maxAge) const;
   /// How fast the latest signs move, from the heard and seen track of the last two seconds. [Units: m/s]
   engine::Vec3 threatVelocity() const;

@@ -175,6 +175,10 @@ void EscapeBot::learnTheSchool() {
 engine::World& EscapeBot::world() const { return host_.world(); }
 
 void EscapeBot::emit(const std::string& status, const std::string& detail) {
+  // A flight of several legs in a row is one report.
+  if (status == "flee" && lastEmitted_ == "flee" && senses_->now() - lastEmitAt_ < 5.0) return;
+  lastEmitted_ = status;
+  lastEmitAt_ = senses_->now();
   engine::EventStream::Fields f = engine::EventStream::Fields::object();
   f["step"] = step_ < steps_.size() ? steps_[step_].name : std::string("end");
   f["status"] = status;
@@ -324,7 +328,9 @@ bool EscapeBot::calm() const {
   // Standing still it makes no sound: silence is not its absence. Where it was last heard close by
   // it may still wait, for a while.
   const auto last = senses_->threat(kSilentWait);
-  return !last || BotSenses::stalkerDistance(last->position, senses_->feet()) > kCalmDistance;
+  if (!last || BotSenses::stalkerDistance(last->position, senses_->feet()) > kCalmDistance) return true;
+  // Unless its steps were heard going off since.
+  return senses_->stepsHeardAwaySince(last->time + 1.0, kCalmDistance);
 }
 
 bool EscapeBot::pathKeepsClear(const Vec3& p, const Vec3& grell, float clearance) const {
@@ -536,7 +542,9 @@ engine::Routine EscapeBot::flee() {
       continue;
     }
     // A leg of the way at a time, so that the choice follows the Grell.
+    const double legStart = senses_->now();
     co_await body_->walkTo(bestAt, 1.0f, 3.0f);
+    if (senses_->now() - legStart < 0.3) co_await engine::WaitForSeconds{0.3f};  // the way was refused at once
     if (calm()) co_return;
     if (safestHide()) co_return;
   }

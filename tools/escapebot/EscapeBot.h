@@ -120,6 +120,8 @@ class EscapeBot {
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors_;
   std::string code3_, code4_;
   int hides_ = 0;
+  std::string lastEmitted_;
+  double lastEmitAt_ = -1;
   int days_ = 1;
 };
 
