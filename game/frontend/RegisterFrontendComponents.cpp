@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/KRV_CustomCheckBoxBehaviour.h"
+#include "game/frontend/RegisterControlsComponents.h"
 #include "game/frontend/RegisterDesktopSettingsComponents.h"
 #include "game/frontend/KRV_DifficultyMenuManager.h"
 #include "game/frontend/KRV_IntroAppearance.h"
@@ -283,6 +284,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
   registerChoices(registry);
   registerTexts(registry);
   registerDesktopSettingsComponents(registry);
+  registerControlsComponents(registry);
 }
 
 }  // namespace game

@@ -74,8 +74,12 @@ void KRV_SimpleSmoothMouseLook::DoOrbit(engine::Vec2 delta) {
   if (!canLook) return;
   const float s = mouseAndKeyboard() ? pcSensitivity : sensivityValue;
   const float dt = world().time().deltaTime();
-  desiredX += delta.x * s * dt;
-  desiredY += (invertY ? 1.0f : -1.0f) * delta.y * s * dt;
+  turnBy(delta * s * dt);
+}
+
+void KRV_SimpleSmoothMouseLook::turnBy(engine::Vec2 degrees) {
+  desiredX += degrees.x;
+  desiredY += (invertY ? 1.0f : -1.0f) * degrees.y;
   const KRV_PlayersManager* manager = KRV_PlayersManager::instance;
   if (manager && manager->isBaby) {
     desiredY = std::clamp(desiredY, 0.0f, 30.0f);

@@ -101,6 +101,8 @@ class KRV_SimpleSmoothMouseLook : public engine::Component {
   bool mouseAndKeyboard() const;
   /// The controller's right stick, with its own speed and dead zone (in its own source file).
   void controllerLook();
+  /// Adds to the view's targets (up is positive pitch input, as a mouse moved up) and keeps the pitch in its limits.
+  void turnBy(engine::Vec2 degrees);
   engine::Transform* bodyTransform() const;
   engine::Transform* eyes() const;
   void saveView();

@@ -1,11 +1,8 @@
 // The look controller's controller half: the right stick turns the view at
 // the player's own speed, past its own dead zone, in touch and desktop play.
-#include <algorithm>
-
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "game/core/KRV_ControlBindings.h"
-#include "game/player/KRV_PlayersManager.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 
 namespace game {
@@ -20,14 +17,7 @@ void KRV_SimpleSmoothMouseLook::controllerLook() {
   if (length <= 0) return;
   // Squared response: small pushes aim finely, a full push still turns at full speed.
   const engine::Vec2 turn = stick * length * controls.padLookSpeed() * world().time().deltaTime();
-  desiredX += turn.x;
-  desiredY += (invertY ? 1.0f : -1.0f) * turn.y;
-  const KRV_PlayersManager* manager = KRV_PlayersManager::instance;
-  if (manager && manager->isBaby) {
-    desiredY = std::clamp(desiredY, 0.0f, 30.0f);
-  } else {
-    desiredY = std::clamp(desiredY, -kPitchLimit, kPitchLimit);
-  }
+  turnBy(turn);
 }
 
 }  // namespace game

@@ -24,7 +24,10 @@ bool writtenByTheGame(const std::string& path) {
   static const std::regex kDynamic(
       "MainMenu/Note/(Name|Street[123]|OwnName/Text)|HUD/(MessageLabel|LiftLabel|NewDayPanel/DayText)|"
       "HUD/TouchControls/(ActionButton/Label|InteractionSprite/ItemName|CountdownText)|.*DevilNote.*|"
-      ".*/Settings/Window/Frame/(ViewPage|DisplayPage|SoundPage)/[^/]+/Value|Captions/Line[123]");
+      ".*/Settings/Window/Frame/(ViewPage|DisplayPage|SoundPage)/[^/]+/Value|Captions/Line[123]|"
+      // Key and button names as printed on keyboards and controllers, and the controls page's messages.
+      ".*/ControlsPage/[^/]+/[^/]+/(Key|Pad)/Label|.*/ControlsPage/(Status|LookSpeed/Value)|"
+      "HUD/TouchControls/[^/]+/Keycap/Label");
   return std::regex_match(path, kDynamic);
 }
 
