@@ -1,6 +1,7 @@
-// The Grell's prayer in the real school: once the ritual is complete it walks
-// to its prayer point when it passes the prayer zone, prays, and leaves the
-// four-digit code on its note and in the pad by its room, which then opens.
+// The ritual room in the real school: once the ritual is complete the Grell
+// walks to its prayer point when it passes the prayer zone, prays, and leaves
+// the four-digit code on its note and in the pad by its room, which then
+// opens; a lost run is staged there.
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,9 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
 #include "engine/ui/Text.h"
+#include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_VariablesGlobales.h"
+#include "game/player/KRV_SimpleSmoothMouseLook.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
 #include "game/world/KRV_TakeableObject.h"
@@ -51,24 +54,32 @@ void bring(engine::World& world, int id, game::KRV_TouchableElement& target) {
   testsupport::stepFor(world, 0.2f);
 }
 
-TEST(GrellPrayerInTheSchool, AfterTheRitualItPraysAndItsCodeOpensItsRoom) {
-  game::KRV_VariablesGlobales::ResetToDefaults();
+// The school loaded headless, stepped until the first day has started.
+class InTheSchool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::KRV_VariablesGlobales::ResetToDefaults();
+    app::registerAllComponents(registry);
+    std::string error;
+    ASSERT_TRUE(library.loadIndex(&error)) << error;
+    world.log().setEchoToStderr(false);
+    world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
+    world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
+    library.install(world);
+    events.listenTo(world);
+    ASSERT_TRUE(world.LoadSceneNow("KRV_School Scene", &error)) << error;
+    // The first day starts a few seconds in and sets the Grell going.
+    ASSERT_TRUE(testsupport::stepUntil(
+        world, [&] { return !events.named("player", {{"action", "control"}}).empty(); }, 15.0f));
+  }
+
   engine::ComponentRegistry registry;
-  app::registerAllComponents(registry);
-  engine::SceneLibrary library(registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
-  std::string error;
-  ASSERT_TRUE(library.loadIndex(&error)) << error;
+  engine::SceneLibrary library{registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR)};
   engine::World world;
-  world.log().setEchoToStderr(false);
-  world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
-  world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
-  library.install(world);
   testsupport::EventRecorder events;
-  events.listenTo(world);
-  ASSERT_TRUE(world.LoadSceneNow("KRV_School Scene", &error)) << error;
-  // The first day starts a few seconds in and sets the Grell going.
-  ASSERT_TRUE(testsupport::stepUntil(world, [&] { return !events.named("player", {{"action", "control"}}).empty(); },
-                                     15.0f));
+};
+
+TEST_F(InTheSchool, AfterTheRitualTheGrellPraysAndItsCodeOpensItsRoom) {
 
   auto* grell = component<game::KRV_ZombieBehaviour>(world, "Grell");
   auto* skeleton = component<game::KRV_SkeletonBehaviour>(world, "School/Floor2/RitualRoom/RitualSkeleton");
@@ -81,11 +92,21 @@ TEST(GrellPrayerInTheSchool, AfterTheRitualItPraysAndItsCodeOpensItsRoom) {
   ASSERT_EQ(grell, game::KRV_ZombieBehaviour::instance);
   EXPECT_EQ(pad->currentCode, "XXXX");
 
+  // The reliquary the ritual opens is locked, and not by a code.
+  auto* reliquary = component<game::KRV_OpenCloseBehaviour>(world, "School/Floor2/RitualRoom/Reliquary/Leaf");
+  ASSERT_NE(reliquary, nullptr);
+  reliquary->Touched(true, false);
+  testsupport::stepFor(world, 0.2f);
+  EXPECT_TRUE(events.named("message", {{"key", "need_code_door"}}).empty());
+  EXPECT_FALSE(reliquary->isOpenedOrOpening());
+
   // Held still while the pieces are set, so it neither prays early nor meets the player.
   grell->BlockGrell();
   bring(world, 153, *fire);  // the match box
   for (int piece : {41, 42, 43}) bring(world, piece, *skeleton);
   ASSERT_TRUE(skeleton->CanPray());
+  testsupport::stepFor(world, 6.0f);
+  EXPECT_TRUE(reliquary->isOpenedOrOpening()) << "the figure has opened the reliquary";
   EXPECT_FALSE(grell->prayed);
   EXPECT_EQ(pad->currentCode, "XXXX") << "no code before the prayer";
 
@@ -130,6 +151,44 @@ TEST(GrellPrayerInTheSchool, AfterTheRitualItPraysAndItsCodeOpensItsRoom) {
   EXPECT_EQ(events.named("puzzle", {{"step", "code_judged"}, {"result", "correct"}}).size(), 1u);
   testsupport::stepFor(world, 0.5f);
   EXPECT_TRUE(door->isOpenedOrOpening());
+}
+
+// A lost run: the view hangs upside down in the ritual room over the kneeling
+// Grell, lit red by the fire, and turns upright; the panel follows.
+TEST_F(InTheSchool, ALostRunIsStagedInTheRitualRoom) {
+  auto* grell = component<game::KRV_ZombieBehaviour>(world, "Grell");
+  auto* hud = game::KRV_GameUIController::instance;
+  auto* look = game::KRV_SimpleSmoothMouseLook::instance;
+  engine::GameObject* stage = world.Find("School/Floor2/RitualRoom/GameOverStage", true);
+  engine::GameObject* pose = world.Find("School/Floor2/RitualRoom/RitualPrayPoint");
+  ASSERT_TRUE(grell && hud && look && pose);
+  ASSERT_NE(stage, nullptr);
+  ASSERT_EQ(look->gameOverAnim.get(), stage);
+  ASSERT_TRUE(look->gameoverlight && look->fireparticle && look->tourchlight && hud->gameOverPanel);
+  EXPECT_FALSE(stage->activeSelf());
+
+  hud->GameOver();
+  testsupport::stepFor(world, 4.4f);
+  EXPECT_FALSE(stage->activeSelf()) << "still behind the black cover";
+  testsupport::stepFor(world, 0.2f);
+  EXPECT_TRUE(stage->activeInHierarchy());
+  EXPECT_EQ(look->transform().parent(), &stage->transform()) << "the view is in the ritual room";
+  EXPECT_TRUE(look->gameoverlight->activeInHierarchy());
+  EXPECT_TRUE(look->fireparticle->activeInHierarchy());
+  EXPECT_FALSE(look->tourchlight->activeInHierarchy());
+  EXPECT_EQ(grell->state(), GrellState::NONE);
+  const engine::Vec3 g = grell->transform().position();
+  const engine::Vec3 p = pose->transform().position();
+  EXPECT_LT(glm::length(engine::Vec2(g.x - p.x, g.z - p.z)), 0.05f) << "the Grell kneels at its ritual point";
+
+  // The view stays staged (the walker no longer drags it back to the body) until the panel.
+  testsupport::stepFor(world, 5.0f);
+  EXPECT_EQ(look->transform().parent(), &stage->transform());
+  const engine::Vec3 eye = look->transform().position();
+  EXPECT_LT(glm::length(eye - stage->transform().position()), 3.0f);
+  EXPECT_FALSE(hud->gameOverPanel->activeSelf());
+  testsupport::stepFor(world, 1.2f);
+  EXPECT_TRUE(hud->gameOverPanel->activeInHierarchy());
 }
 
 }  // namespace
