@@ -120,6 +120,10 @@ int GameHost::setUp(std::string& error) {
 
   auto& input = world_.service<engine::Input>();
   input.setScreenSize(options_.width, options_.height);
+#if defined(__ANDROID__)
+  // A phone is played by touch until a key or a controller says otherwise.
+  input.setLastDevice(engine::InputDevice::Touch);
+#endif
   world_.service<engine::EventSystem>();
   // F3 in every scene: the overlay lives in the world, which outlives scene loads.
   world_.service<engine::DebugOverlay>();
