@@ -9,6 +9,7 @@
 #include "game/world/KRV_ChainBehaviour.h"
 #include "game/world/KRV_ClavoBehaviour.h"
 #include "game/world/KRV_EasyModeColliderBehaviour.h"
+#include "game/world/KRV_HeldPose.h"
 #include "game/world/KRV_ManequinActionBehaviour.h"
 #include "game/world/KRV_ManequinBehaviour.h"
 #include "game/world/KRV_RadioBehaviour.h"
@@ -20,6 +21,14 @@ namespace game {
 
 void registerPropComponents(engine::ComponentRegistry& registry) {
   using B = KRV_EasyModeColliderBehaviour;
+  using HP = KRV_HeldPose;
+  registry.add<HP>("KRV_HeldPose")
+      .field("model", &HP::model)
+      .field("heldPosition", &HP::heldPosition)
+      .field("heldRotation", &HP::heldRotation)
+      .field("heldScale", &HP::heldScale)
+      .field("heldOnly", &HP::heldOnly)
+      .readOnly("held", [](const HP& h) { return h.held; });
   registry.add<B>("KRV_EasyModeColliderBehaviour")
       .readOnly("rect", [](const B& b) { return b.rect; })
       .field("automatic", &B::automatic)

@@ -79,6 +79,7 @@ const char* const kShotgunRun = R"({"wait_until": {"event": "day", "day": 1}, "t
 {"key": "E"}
 {"wait": 2.0}
 {"inspect": {"object": "Player/CameraRig/Holder/MainCamera", "component": "ShotgunShoot"}}
+{"inspect": {"object": "Gun", "component": "KRV_HeldPose"}}
 {"teleport": [3.5, 3.6, 0.0]}
 {"wait": 0.3}
 {"call": "AddNoise", "component": "KRV_ZombieBehaviour", "object": "Grell", "args": [[3.5, 3.6, 0.0], 50, ""]}
@@ -102,6 +103,7 @@ const char* const kShotgunRun = R"({"wait_until": {"event": "day", "day": 1}, "t
 {"wait": 0.1}
 {"key": "E"}
 {"wait": 0.3}
+{"inspect": {"object": "Gun", "component": "KRV_HeldPose"}}
 {"wait_until": {"event": "grell", "state": "IDLE", "from": "DEAD"}, "timeout": 70}
 {"inspect": {"object": "Grell", "component": "KRV_ZombieBehaviour"}}
 {"quit": 0}
@@ -113,6 +115,14 @@ TEST(SchoolShotgun, AShotKnocksTheGrellDownItDropsTheKeyAtThreeSecondsAndGetsUpW
 
   EXPECT_EQ(game.named("item", {{"id", 150}, {"action", "taken"}}).size(), 1u) << "the gun is in hand";
   EXPECT_EQ(game.named("sound", {{"name", "reload_gun"}}).size(), 1u) << "the shells fill it";
+  // In the hand the gun takes its held pose (full size, from the lower right of the view);
+  // given up for the key, it is the small model on the floor again.
+  const auto poses = game.named("inspect", {{"object", "Player/CameraRig/Holder/MainCamera/Hand/Gun"}});
+  ASSERT_EQ(poses.size(), 1u);
+  EXPECT_TRUE(componentOf(poses[0], "KRV_HeldPose")["held"].get<bool>());
+  const auto onFloor = game.named("inspect", {{"object", "Gun"}});
+  ASSERT_EQ(onFloor.size(), 1u);
+  EXPECT_FALSE(componentOf(onFloor[0], "KRV_HeldPose")["held"].get<bool>());
   const auto shots = game.named("sound", {{"name", "shoot_gun"}});
   ASSERT_EQ(shots.size(), 1u);
   const auto downs = game.named("grell", {{"state", "DEAD"}});
