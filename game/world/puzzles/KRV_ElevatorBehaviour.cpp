@@ -85,11 +85,33 @@ void KRV_ElevatorBehaviour::makeDollBomb() {
   puzzle::Step(*this, "doll_crafted", {{"id", bomb.id}});
 }
 
+void KRV_ElevatorBehaviour::holdCargo(engine::Rigidbody* body) {
+  if (!body || body->isKinematic) return;
+  body->setVelocity({0, 0, 0});
+  body->setAngularVelocity({0, 0, 0});
+  body->isKinematic = true;
+  heldCargo_.emplace_back(body);
+}
+
+void KRV_ElevatorBehaviour::releaseCargo() {
+  for (const auto& body : heldCargo_) {
+    if (!body) continue;
+    body->isKinematic = false;
+    body->WakeUp();
+  }
+  heldCargo_.clear();
+}
+
 engine::Routine KRV_ElevatorBehaviour::Run() {
   engine::AnimationState* run = anim ? anim->state(kRunClip) : nullptr;
   const float length = run ? run->length() : 0.0f;
 
   puzzle::Step(*this, "elevator_run", {{"phase", "down"}});
+  if (cagetrigger) {
+    for (const auto& c : cagetrigger->currentItems) {
+      if (c) holdCargo(c->gameObject().GetComponent<engine::Rigidbody>());
+    }
+  }
   playCage(loopClip, true);
   if (run) {
     run->setNormalizedTime(0);
@@ -105,7 +127,10 @@ engine::Routine KRV_ElevatorBehaviour::Run() {
 
   puzzle::Step(*this, "elevator_run", {{"phase", "up"}});
   playCage(loopClip, true);
-  if (cagetrigger && cagetrigger->IsMaterialForDoll()) makeDollBomb();
+  if (cagetrigger && cagetrigger->IsMaterialForDoll()) {
+    makeDollBomb();
+    if (explosiveBomb) holdCargo(explosiveBomb->rb.get());
+  }
   co_await engine::NextFrame{};
   if (run) {
     run->setNormalizedTime(1);
@@ -115,6 +140,7 @@ engine::Routine KRV_ElevatorBehaviour::Run() {
   co_await engine::WaitForSeconds{length};
 
   playCage(finishClip, false);
+  releaseCargo();
   busy = false;
   puzzle::Step(*this, "elevator_run", {{"phase", "ended"}});
 }

@@ -11,6 +11,7 @@ namespace engine {
 class Animation;
 class AudioSource;
 class Collider;
+class Rigidbody;
 class Transform;
 }  // namespace engine
 
@@ -68,6 +69,13 @@ class KRV_ElevatorBehaviour : public engine::Component {
   engine::Routine Run();
   void playCage(const std::string& clip, bool loop);
   void makeDollBomb();
+  void holdCargo(engine::Rigidbody* body);
+  void releaseCargo();
+
+  // Loose bodies riding in the cage, held still while it moves: the
+  // animation moves the cage's transform, which a simulated body does not
+  // follow, and a sleeping one would hang in the air above it.
+  std::vector<engine::Ref<engine::Rigidbody>> heldCargo_;
 };
 
 }  // namespace game
