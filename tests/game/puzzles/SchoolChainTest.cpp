@@ -33,7 +33,7 @@ std::vector<Json> readEvents(const fs::path& file) {
   return out;
 }
 
-TEST(SchoolChain, PowerTheEntranceShutterAndTheLiftByWalkingThroughTheSchool) {
+TEST(SchoolChain, TheWholeChainToTheDollBombByWalkingThroughTheSchool) {
   const fs::path dir = fs::temp_directory_path() / ("grell_school_chain_" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
@@ -44,7 +44,7 @@ TEST(SchoolChain, PowerTheEntranceShutterAndTheLiftByWalkingThroughTheSchool) {
   options.dataDir = (dir / "data").string();
   options.scriptPath = std::string(GRELL_TEST_SOURCE_DIR) + "/data/SchoolChainWalk.jsonl";
   options.eventsPath = (dir / "events.jsonl").string();
-  options.quitAfter = 400.0;
+  options.quitAfter = 900.0;
   int code = -1;
   {
     app::GameHost host(options);
@@ -77,19 +77,29 @@ TEST(SchoolChain, PowerTheEntranceShutterAndTheLiftByWalkingThroughTheSchool) {
     if (e["event"] != "puzzle" || e["step"] == "code_set" || e["step"] == "cage_item") continue;
     steps.push_back(e["step"].get<std::string>() + " " + e["object"].get<std::string>());
   }
+  const std::string lift = "School/Floor1/KitchenSmall/Elevator";
+  const std::string skeleton = "School/Floor2/RitualRoom/RitualSkeleton";
   const std::vector<std::string> expected = {
       "shutter_opened School/Floor1/Corridor1/ShutterS1/Curtain",
       "shutter_opened School/Floor2/Corridor2/ShutterS2/Curtain",
       "power_on School/Floor1/SwitchZone/Lever/Handle",
       "shutter_opened School/Floor1/Lobby/EntranceShutter/Curtain",
-      "board_freed School/Floor1/KitchenSmall/Elevator/Board",
-      "shutter_opened School/Floor1/KitchenSmall/Elevator/ShaftShutter/Curtain",
-      "elevator_repaired School/Floor1/KitchenSmall/Elevator",
-      "elevator_run School/Floor1/KitchenSmall/Elevator",
-      "elevator_run School/Floor1/KitchenSmall/Elevator",
-      "elevator_run School/Floor1/KitchenSmall/Elevator",
-      "elevator_run School/Floor1/KitchenSmall/Elevator",
+      "board_freed " + lift + "/Board",
+      "shutter_opened " + lift + "/ShaftShutter/Curtain",
+      "elevator_repaired " + lift,
+      // The oil sets the empty cage going once.
+      "elevator_run " + lift, "elevator_run " + lift, "elevator_run " + lift, "elevator_run " + lift,
+      "book_placed School/Floor1/Classroom1/Pedestal/Column",
+      "pedestal_risen School/Floor1/Classroom1/Pedestal/Column",
+      "fire_lit School/Floor2/RitualRoom/FirePit",
+      "piece_set " + skeleton, "piece_set " + skeleton, "piece_set " + skeleton,
+      "ritual_complete " + skeleton,
+      // The doll, the rope coil and the dynamite called down: the cage comes back with the doll bomb.
+      "elevator_run " + lift, "elevator_run " + lift, "elevator_run " + lift,
+      "doll_crafted " + lift,
+      "elevator_run " + lift,
   };
+
   EXPECT_EQ(steps, expected);
 
   // The items the chain spends were taken by the hand and used where they belong.
@@ -104,11 +114,16 @@ TEST(SchoolChain, PowerTheEntranceShutterAndTheLiftByWalkingThroughTheSchool) {
   EXPECT_TRUE(used(1)) << "the cable";
   EXPECT_TRUE(used(90)) << "the crank, on the pantry's shutter";
   EXPECT_TRUE(used(510)) << "the oil, on the lift's machinery";
-  bool dollInCage = false;
-  for (const Json& e : events) {
-    if (e["event"] == "puzzle" && e["step"] == "cage_item" && e["id"] == 500) dollInCage = e["action"] == "in";
-  }
-  EXPECT_TRUE(dollInCage) << "the doll tossed into the cage";
+  for (int id : {71, 41, 42, 43}) EXPECT_TRUE(used(id)) << "the padlock key or a ritual piece: " << id;
+  // Where each thing ended: the bomb's materials went down in the cage, the bomb came back up in it.
+  auto lastInCage = [&](int id) {
+    bool in = false;
+    for (const Json& e : events) {
+      if (e["event"] == "puzzle" && e["step"] == "cage_item" && e["id"] == id) in = e["action"] == "in";
+    }
+    return in;
+  };
+  EXPECT_TRUE(lastInCage(1000)) << "the doll bomb";
   fs::remove_all(dir);
 }
 
