@@ -47,6 +47,7 @@ namespace app {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr const char* kWalkKey = "Up";
 
 }  // namespace
 
@@ -617,14 +618,15 @@ ScriptHost::WalkStatus GameHost::walkToward(const engine::Vec3& target, std::str
   eye.y = feet.y + 1.2f;
   if (!avatar->lookToward(eye, reason)) return WalkStatus::Failed;
   if (!walking_) {
-    setKey("W", true);
+    // The arrow walks whatever keys the player has chosen (W may have been given to another action).
+    setKey(kWalkKey, true);
     walking_ = true;
   }
   return WalkStatus::Walking;
 }
 
 void GameHost::stopWalking() {
-  if (walking_) setKey("W", false);
+  if (walking_) setKey(kWalkKey, false);
   walking_ = false;
 }
 

@@ -110,25 +110,22 @@ void Input::releaseAll() {
   triggersHeld_.clear();
 }
 
+bool Input::knownOrWarned(bool known, std::string_view what, std::string_view asGiven) const {
+  if (!known && warnedNames_.insert(std::string(what) + ":" + lowerCase(asGiven)).second) {
+    world_.log().warning("input: unknown " + std::string(what) + " '" + std::string(asGiven) + "'");
+  }
+  return known;
+}
+
 void Input::injectGamepadButton(std::string_view buttonName, bool down) {
   const std::string name = lowerCase(buttonName);
-  if (!gamepadButtonNames().count(name)) {
-    if (warnedNames_.insert("pad:" + name).second) {
-      world_.log().warning("input: unknown controller button '" + std::string(buttonName) + "'");
-    }
-    return;
-  }
+  if (!knownOrWarned(gamepadButtonNames().count(name) > 0, "controller button", buttonName)) return;
   pending_.push_back({down ? EventKind::KeyDown : EventKind::KeyUp, std::string(kPadPrefix) + name});
 }
 
 void Input::injectGamepadAxis(std::string_view axisName, float value) {
   const std::string name = lowerCase(axisName);
-  if (!gamepadAxisNames().count(name)) {
-    if (warnedNames_.insert("padaxis:" + name).second) {
-      world_.log().warning("input: unknown controller axis '" + std::string(axisName) + "'");
-    }
-    return;
-  }
+  if (!knownOrWarned(gamepadAxisNames().count(name) > 0, "controller axis", axisName)) return;
   if (!std::isfinite(value)) value = 0;
   value = std::clamp(value, isTrigger(name) ? 0.0f : -1.0f, 1.0f);
   pendingPadAxes_[name] = value;

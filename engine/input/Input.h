@@ -231,6 +231,8 @@ class Input : public WorldService {
   const KeyAxis* findKeyAxis(std::string_view name) const;
   std::string normaliseKey(std::string_view name);
   float walkStickAxis(std::string_view axisName) const;
+  /// `known`, after a warning (once per name) when it is false.
+  bool knownOrWarned(bool known, std::string_view what, std::string_view asGiven) const;
   void noteDevice(InputDevice device);
   Touch* findTouch(int fingerId);
 

@@ -144,46 +144,34 @@ const KRV_ControlBindings::Binding& KRV_ControlBindings::binding(Action action) 
   return bindings_[static_cast<std::size_t>(action)];
 }
 
-std::optional<Action> KRV_ControlBindings::keyHolder(std::string_view key) const {
+std::optional<Action> KRV_ControlBindings::holder(std::string_view name, bool pad) const {
   for (int i = 0; i < kControlActionCount; ++i) {
-    if (bindings_[static_cast<std::size_t>(i)].key == key) return actionAt(i);
+    const Binding& b = bindings_[static_cast<std::size_t>(i)];
+    if ((pad ? b.pad : b.key) == name) return actionAt(i);
   }
   return std::nullopt;
 }
 
-std::optional<Action> KRV_ControlBindings::padHolder(std::string_view button) const {
-  for (int i = 0; i < kControlActionCount; ++i) {
-    if (bindings_[static_cast<std::size_t>(i)].pad == button) return actionAt(i);
+KRV_ControlBindings::Outcome KRV_ControlBindings::bind(Action action, std::string_view name, bool pad) {
+  ensureLoaded();
+  const std::string n = lower(name);
+  if (pad ? PadFixed(action) : KeyFixed(action)) return {Result::Fixed, std::nullopt};
+  if (!(pad ? engine::Input::IsGamepadButtonName(n) : engine::Input::IsKnownKeyName(n))) return {Result::Unknown, std::nullopt};
+  if ((pad ? kReservedPads : kReservedKeys).count(n)) return {Result::Reserved, std::nullopt};
+  if (const auto h = holder(n, pad)) return {*h == action ? Result::Unchanged : Result::Conflict, h};
+  Binding& b = bindings_[static_cast<std::size_t>(action)];
+  (pad ? b.pad : b.key) = n;
+  if (auto* application = world_.findService<engine::Application>()) {
+    application->store().setString(pad ? padStoreKey(action) : keyStoreKey(action), n);
   }
-  return std::nullopt;
-}
-
-KRV_ControlBindings::Outcome KRV_ControlBindings::BindKey(Action action, std::string_view key) {
-  ensureLoaded();
-  const std::string k = lower(key);
-  if (KeyFixed(action)) return {Result::Fixed, std::nullopt};
-  if (!engine::Input::IsKnownKeyName(k)) return {Result::Unknown, std::nullopt};
-  if (kReservedKeys.count(k)) return {Result::Reserved, std::nullopt};
-  if (const auto holder = keyHolder(k)) return {*holder == action ? Result::Unchanged : Result::Conflict, holder};
-  bindings_[static_cast<std::size_t>(action)].key = k;
-  if (auto* application = world_.findService<engine::Application>()) application->store().setString(keyStoreKey(action), k);
-  applyWalkKeys();
+  if (!pad) applyWalkKeys();
   changed();
   return {Result::Bound, std::nullopt};
 }
 
-KRV_ControlBindings::Outcome KRV_ControlBindings::BindPad(Action action, std::string_view button) {
-  ensureLoaded();
-  const std::string b = lower(button);
-  if (PadFixed(action)) return {Result::Fixed, std::nullopt};
-  if (!engine::Input::IsGamepadButtonName(b)) return {Result::Unknown, std::nullopt};
-  if (kReservedPads.count(b)) return {Result::Reserved, std::nullopt};
-  if (const auto holder = padHolder(b)) return {*holder == action ? Result::Unchanged : Result::Conflict, holder};
-  bindings_[static_cast<std::size_t>(action)].pad = b;
-  if (auto* application = world_.findService<engine::Application>()) application->store().setString(padStoreKey(action), b);
-  changed();
-  return {Result::Bound, std::nullopt};
-}
+KRV_ControlBindings::Outcome KRV_ControlBindings::BindKey(Action action, std::string_view key) { return bind(action, key, false); }
+
+KRV_ControlBindings::Outcome KRV_ControlBindings::BindPad(Action action, std::string_view button) { return bind(action, button, true); }
 
 void KRV_ControlBindings::ResetToDefaults() {
   ensureLoaded();

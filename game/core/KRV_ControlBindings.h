@@ -73,8 +73,9 @@ class KRV_ControlBindings : public engine::WorldService {
   float padLookDeadZone = 0.18f;
 
  private:
-  std::optional<KRV_ControlAction> keyHolder(std::string_view key) const;
-  std::optional<KRV_ControlAction> padHolder(std::string_view button) const;
+  /// The action whose key (or, with `pad`, controller button) is `name`.
+  std::optional<KRV_ControlAction> holder(std::string_view name, bool pad) const;
+  Outcome bind(KRV_ControlAction action, std::string_view name, bool pad);
   void applyWalkKeys();
   void changed();
 

@@ -46,6 +46,17 @@ void key(PlayerTestWorld& w, const char* name) {
   w.frames();
 }
 
+/// Desktop play, a day started, facing a door within reach, so the action is offered.
+FakeDoor* deskWithADoorAhead(PlayerTestWorld& w) {
+  w.walker->currentControl = game::CurrentControl::Ispc;
+  w.startDay();
+  w.look->canLook = false;
+  w.lookAt(w.player->eyesTrans->position() + Vec3(0, 0, -10));
+  FakeDoor* door = w.door("Door", w.player->eyesTrans->position() + Vec3(0, 0, -1.5f));
+  w.frames(3);
+  return door;
+}
+
 struct StickWalk {
   const char* name;
   Vec2 stick;
@@ -107,12 +118,7 @@ TEST(Controller, TheRightStickTurnsAtItsOwnSpeedNotTheMouseSensitivity) {
 
 TEST(Controller, ButtonsDoWhatTheKeysDoAndAUnpluggedPadLetsGo) {
   PlayerTestWorld w;
-  w.walker->currentControl = game::CurrentControl::Ispc;
-  w.startDay();
-  w.look->canLook = false;
-  w.lookAt(w.player->eyesTrans->position() + Vec3(0, 0, -10));
-  FakeDoor* door = w.door("Door", w.player->eyesTrans->position() + Vec3(0, 0, -1.5f));
-  w.frames(3);
+  FakeDoor* door = deskWithADoorAhead(w);
   w.input().setGamepadCount(1);
   pad(w, "a");
   EXPECT_EQ(door->touches.size(), 1u) << "A acts";
@@ -128,12 +134,7 @@ TEST(Controller, ButtonsDoWhatTheKeysDoAndAUnpluggedPadLetsGo) {
 
 TEST(Rebinding, AReboundKeyActsTheOldOneNoLongerAndConflictsAreRefused) {
   PlayerTestWorld w;
-  w.walker->currentControl = game::CurrentControl::Ispc;
-  w.startDay();
-  w.look->canLook = false;
-  w.lookAt(w.player->eyesTrans->position() + Vec3(0, 0, -10));
-  FakeDoor* door = w.door("Door", w.player->eyesTrans->position() + Vec3(0, 0, -1.5f));
-  w.frames(3);
+  FakeDoor* door = deskWithADoorAhead(w);
   KRV_ControlBindings& c = controls(w);
 
   ASSERT_EQ(c.BindKey(KRV_ControlAction::Act, "G").result, Result::Bound);
