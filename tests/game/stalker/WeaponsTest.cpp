@@ -13,7 +13,10 @@
 #include "engine/input/Input.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/player/KRV_PlayerController.h"
+#include "engine/physics/CharacterController.h"
+#include "game/player/KRV_BabyController.h"
 #include "game/player/KRV_DollBombLauncher.h"
+#include "game/player/KRV_PlayersManager.h"
 #include "game/stalker/KRV_AmmoBehivours.h"
 #include "game/stalker/ShotgunShoot.h"
 #include "game/world/KRV_ItemIds.h"
@@ -226,6 +229,42 @@ TEST(DollBomb, TheDollButtonSetsTheBombOffFromAHidingPlaceAndItsCountDownKnocksT
   launcher->UseDoll();  // nothing left to set off
   w.runFor(61.0);
   EXPECT_EQ(grell->ragDollCalls, 1);
+}
+
+// A capture or a fall while the doll is out brings a new day: the doll stops, its count-down
+// with it, and the player has control; no blast follows later.
+TEST(DollBomb, ANewDayEndsADollStillWalking) {
+  PlayerTestWorld w;
+  w.startDay();
+  FakeGrell* grell = w.addGrell({0, 0, -20});
+  auto* launcher = w.ui->startDollButton->AddComponent<game::KRV_DollBombLauncher>();
+  engine::GameObject* walker = w.world().CreateObject("Walker");
+  walker->SetActive(false);
+  walker->AddComponent<engine::CharacterController>();
+  auto* doll = walker->AddComponent<game::KRV_BabyController>();
+  doll->playerStartPosition.reset(&w.world().CreateObject("DollStart")->transform());
+  w.manager->baby.reset(doll);
+  game::KRV_TakeableObject* bomb = w.takeable("DollBomb", {2, 0.1f, 2}, game::KRV_ItemIds::kDollBomb);
+  w.frames(1);
+  bomb->Touched(true, false);
+  w.frames(1);
+  w.player->isHidden = true;
+  launcher->UseDoll();
+  ASSERT_TRUE(w.manager->isBaby);
+  const engine::Vec3 setOut = walker->transform().position();
+  w.runFor(2.0);
+  EXPECT_GT(glm::length(walker->transform().position() - setOut), 1.5f) << "the doll walks";
+  EXPECT_TRUE(w.player->blocked);
+
+  w.manager->StartChild();
+  EXPECT_FALSE(w.manager->isBaby);
+  EXPECT_TRUE(doll->blocked);
+  EXPECT_FALSE(w.ui->IsRoutineRunning("DollCountDown"));
+  EXPECT_FALSE(w.player->blocked);
+  const engine::Vec3 stopped = walker->transform().position();
+  w.runFor(61.0);
+  EXPECT_EQ(grell->ragDollCalls, 0);
+  EXPECT_LT(glm::length(walker->transform().position() - stopped), 0.05f);
 }
 
 }  // namespace
