@@ -67,6 +67,41 @@ std::shared_ptr<const AudioClip> tone(double seconds) {
   return std::make_shared<AudioClip>("tone", rate, 1, std::move(s));
 }
 
+struct Energy {
+  double left = 0;
+  double right = 0;
+  double total() const { return left + right; }
+};
+
+// Waits in real time until `device`'s one-shots have played out, calling `tick`
+// as a frame would, then lets the writer mix their tail before the device closes.
+template <class Tick>
+void playOut(AudioDevice& device, Tick tick) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (device.temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    tick();
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+}
+
+// The left and right energy of what the writer recorded; false (and why) when it cannot be read.
+bool readMix(Energy& out, std::string& why) {
+  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto mix = AudioClip::decodeWav("mix", bytes, error);
+  if (!mix || mix->channels() != 2) {
+    why += mix ? "the recording is not stereo" : error;
+    return false;
+  }
+  for (std::size_t f = 0; f < mix->frames(); ++f) {
+    out.left += std::pow(mix->samples()[2 * f], 2.0);
+    out.right += std::pow(mix->samples()[2 * f + 1], 2.0);
+  }
+  return true;
+}
+
 struct Side {
   const char* what;
   Vec3 listenerForward;
@@ -92,26 +127,12 @@ TEST_P(Listening, APositionalSoundIsHeardOnItsSide) {
     device->setListener({{0, 0, 0}, c.listenerForward, {0, 1, 0}});
     AudioChannel* shot = device->playClipAtPoint(tone(0.25), c.source);
     ASSERT_NE(shot, nullptr);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (device->temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      device->update(0.005);
-    }
+    playOut(*device, [&] { device->update(0.005); });
     ASSERT_EQ(device->temporaryChannelCount(), 0u) << "the one-shot never finished playing";
-    // Let the writer mix the tail of the tone before the device closes.
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
   }
-  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto mix = AudioClip::decodeWav("mix", bytes, error);
-  ASSERT_NE(mix, nullptr) << error;
-  ASSERT_EQ(mix->channels(), 2);
-  double left = 0, right = 0;
-  for (std::size_t f = 0; f < mix->frames(); ++f) {
-    left += std::pow(mix->samples()[2 * f], 2.0);
-    right += std::pow(mix->samples()[2 * f + 1], 2.0);
-  }
+  Energy e;
+  ASSERT_TRUE(readMix(e, why)) << why;
+  const double left = e.left, right = e.right;
   ASSERT_GT(left + right, 0.0) << "nothing was recorded";
   double louder = c.rightLouder ? right : left;
   double softer = c.rightLouder ? left : right;
@@ -122,12 +143,6 @@ TEST_P(Listening, APositionalSoundIsHeardOnItsSide) {
 
 // Records one short tone played at `source` to a listener at the origin facing
 // +Z; the left and right energy of the mix. Skips when OpenAL has no writer.
-struct Energy {
-  double left = 0;
-  double right = 0;
-  double total() const { return left + right; }
-};
-
 bool record(const Vec3& source, float minDistance, float maxDistance, Energy& out, std::string& why) {
   Log log;
   log.setEchoToStderr(false);
@@ -140,26 +155,9 @@ bool record(const Vec3& source, float minDistance, float maxDistance, Energy& ou
     if (!shot) return false;
     shot->setMinDistance(minDistance);
     shot->setMaxDistance(maxDistance);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (device->temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      device->update(0.005);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    playOut(*device, [&] { device->update(0.005); });
   }
-  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto mix = AudioClip::decodeWav("mix", bytes, error);
-  if (!mix || mix->channels() != 2) {
-    why += error;
-    return false;
-  }
-  for (std::size_t f = 0; f < mix->frames(); ++f) {
-    out.left += std::pow(mix->samples()[2 * f], 2.0);
-    out.right += std::pow(mix->samples()[2 * f + 1], 2.0);
-  }
-  return true;
+  return readMix(out, why);
 }
 
 TEST(ListeningByDistance, AStepFallsInLoudnessAtEveryDistanceOutToItsRange) {
@@ -193,7 +191,6 @@ TEST(ListeningByDistance, ASoundThirtyDegreesOffCentreIsInBothEars) {
 TEST(ListeningWithHeadphones, HrtfSwitchesOnAndASoundToOneSideIsInBothEarsLouderOnItsSide) {
   Log log;
   log.setEchoToStderr(false);
-  double left = 0, right = 0;
   {
     auto device = AudioDevice::open(AudioBackendChoice::Device, log);
     if (std::string(device->backend().name()) != "openal") GTEST_SKIP() << "OpenAL could not open its wave writer";
@@ -202,22 +199,12 @@ TEST(ListeningWithHeadphones, HrtfSwitchesOnAndASoundToOneSideIsInBothEarsLouder
     EXPECT_TRUE(device->backend().hrtfActive());
     device->setListener({{0, 0, 0}, {0, 0, 1}, {0, 1, 0}});
     device->playClipAtPoint(tone(0.25), {3, 0, 0});
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (device->temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      device->update(0.005);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    playOut(*device, [&] { device->update(0.005); });
   }
-  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto mix = AudioClip::decodeWav("mix", bytes, error);
-  ASSERT_NE(mix, nullptr) << error;
-  for (std::size_t f = 0; f < mix->frames(); ++f) {
-    left += std::pow(mix->samples()[2 * f], 2.0);
-    right += std::pow(mix->samples()[2 * f + 1], 2.0);
-  }
+  Energy e;
+  std::string why;
+  ASSERT_TRUE(readMix(e, why)) << why;
+  const double left = e.left, right = e.right;
   EXPECT_GT(right, 2.0 * left) << "left " << left << ", right " << right;
   EXPECT_GT(left, 0.001 * right) << "left " << left << ", right " << right;
 }
@@ -229,7 +216,6 @@ enum class Between { Nothing, ClosedDoor, FloorBelow };
 
 double recordInLevel(Between between, std::string& why) {
   constexpr int kWalls = 8, kFloor = 9, kTouchable = 11;
-  double energy = -1;
   {
     World world;
     world.log().setEchoToStderr(false);
@@ -262,24 +248,10 @@ double recordInLevel(Between between, std::string& why) {
     if (!shot) return -1;
     shot->setMinDistance(1.5f);
     shot->setMaxDistance(35.0f);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (audio.device().temporaryChannelCount() > 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      world.step(0.005f);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    energy = 0;
+    playOut(audio.device(), [&] { world.step(0.005f); });
   }
-  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
-  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  std::string error;
-  auto mix = AudioClip::decodeWav("mix", bytes, error);
-  if (!mix) {
-    why += error;
-    return -1;
-  }
-  for (std::int16_t v : mix->samples()) energy += static_cast<double>(v) * v;
-  return energy;
+  Energy e;
+  return readMix(e, why) ? e.total() : -1;
 }
 
 TEST(ListeningThroughTheLevel, BehindAClosedDoorAndAFloorBelowIsQuieterThanOpenAtTheSameDistance) {
