@@ -53,11 +53,11 @@ const std::vector<std::string> kKitchenContainers = {"Floor1/KitchenBig/KITCHEN_
 
 /// Sight or sound of the Grell this close sends the bot into hiding. [Units: m]
 constexpr float kSeenDanger = 15.0f;
-constexpr float kHeardDanger = 10.0f;
+constexpr float kHeardDanger = 9.0f;
 /// Nothing seen and nothing heard closer than this for four seconds: the bot goes on. [Units: m]
-constexpr float kCalmDistance = 18.0f;
+constexpr float kCalmDistance = 15.0f;
 /// A Grell last heard close and silent since is taken to wait there this long. [Units: s]
-constexpr double kSilentWait = 30.0;
+constexpr double kSilentWait = 20.0;
 /// The player's walking speed. [Units: m/s]
 constexpr float kWalkSpeed = 3.2f;
 /// A search or fetch gives up on one container after this long. [Units: s]
@@ -212,7 +212,7 @@ bool EscapeBot::inDanger() const {
     const Vec3 v = senses_->threatVelocity();
     const Vec3 toMe = me - heard->position;
     const bool approaching = glm::length(v) > 1.0f && glm::dot(v, toMe) > 0.5f * glm::length(v) * glm::length(toMe);
-    return d < kHeardDanger || (approaching && d < kHeardDanger + 8.0f);
+    return d < kHeardDanger || (approaching && d < kHeardDanger + 6.0f);
   }
   return false;
 }
