@@ -1,16 +1,24 @@
-// One fixed step of a world the size of the school: about 300 static boxes
-// (two floor slabs, walls of a 6 × 6 grid of rooms with doorways, furniture),
-// 50 loose items resting where they fell, 30 doorway triggers, two character
-// controllers walking every step (the player and the Grell), and per step 20
-// rays and 2 sphere casts, cast from a component's FixedUpdate as the game's
-// behaviours do. Each iteration is one World frame of exactly one 0.02 s step.
+// One fixed step of a world with the real school's counts: about 615 static
+// boxes (two floor slabs, walls of a 6 × 6 grid of rooms with doorways,
+// furniture), 42 doorway triggers, 60 loose items resting where they fell and
+// three character controllers: 720 colliders and 60 bodies. Each iteration is
+// one World frame of exactly one 0.02 s step.
 //
-// BM_SchoolStep is the school at rest (items asleep, as they are most of the
-// time); BM_SchoolStepItemsAwake keeps every item moving with small pushes,
-// the worst case after an explosion scatters things.
+// BM_SchoolStep has the player and the Grell walking every step, with 20 rays
+// and 2 sphere casts per step cast from a component's FixedUpdate as the
+// game's behaviours do, items asleep (as they are most of the time);
+// BM_SchoolStepItemsAwake keeps every item moving with small pushes, the worst
+// case after an explosion scatters things. BM_SchoolAtRest steps the same world
+// with nothing moving, beside the same objects built straight in Bullet
+// (configured as our wrapper configures it) and stepped alike, alternating
+// step by step: "ours_us", "bullet_us" and their ratio come from one run.
 #include <benchmark/benchmark.h>
 
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
 #include <cmath>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -28,8 +36,13 @@ using engine::Vec3;
 
 constexpr int kRooms = 6;
 constexpr float kRoom = 6.0f;
+constexpr int kStatics = 615;
+constexpr int kTriggers = 42;
+constexpr int kItems = 60;
 constexpr int kWallLayer = 8;
 constexpr int kItemLayer = 9;
+constexpr int kSettleSteps = 400;
+constexpr float kStep = 0.02f;
 
 // Walks its controller around a circle, with gravity, as the walker does.
 class Circler : public engine::Component {
@@ -102,31 +115,38 @@ class Shaker : public engine::Component {
   std::mt19937 random_{7};
 };
 
-struct School {
-  engine::World world;
-  std::vector<engine::Rigidbody*> items;
-  Prober* prober = nullptr;
+// What the world is made of, drawn once, so that our world and the raw
+// Bullet one hold exactly the same things.
+struct BoxSpec {
+  Vec3 at, size;
+  bool trigger;
+};
+struct ItemSpec {
+  Vec3 at;
+  bool box;
+};
+struct WalkerSpec {
+  Vec3 centre;
+  float height, speed;
+};
+
+struct SchoolPlan {
+  std::vector<BoxSpec> boxes;
+  std::vector<ItemSpec> items;
+  std::vector<WalkerSpec> walkers;
   int statics = 0;
 
-  GameObject* box(const Vec3& at, const Vec3& size, int layer = kWallLayer, bool trigger = false) {
-    GameObject* o = world.CreateObject("Box");
-    o->setLayer(layer);
-    o->transform().setPosition(at);
-    auto* c = o->AddComponent<engine::BoxCollider>();
-    c->size = size;
-    c->isTrigger = trigger;
+  void box(const Vec3& at, const Vec3& size, bool trigger = false) {
+    boxes.push_back({at, size, trigger});
     if (!trigger) ++statics;
-    return o;
   }
 
-  School() {
-    world.log().setEchoToStderr(false);
+  SchoolPlan() {
     std::mt19937 random(42);
     const float extent = kRooms * kRoom;
     box({extent / 2, -0.25f, extent / 2}, {extent, 0.5f, extent});
     box({extent / 2, 4.25f, extent / 2}, {extent, 0.5f, extent});
     // Walls on every grid line, each room side split around a 1.2 m doorway.
-    int triggers = 0;
     for (int line = 0; line <= kRooms; ++line) {
       for (int cell = 0; cell < kRooms; ++cell) {
         const float at = line * kRoom;
@@ -137,47 +157,181 @@ struct School {
           box({at, 2, mid}, {0.2f, 4, side});
           box({mid, 2, at}, {side, 4, 0.2f});
         }
-        if (triggers < 30 && line > 0 && line < kRooms) {
-          box({at, 1, from + kRoom / 2}, {0.5f, 2, 1.2f}, 0, true);
-          ++triggers;
+      }
+    }
+    // Doorway triggers in the inner walls, first those across x, then across z.
+    int triggers = 0;
+    for (int axis = 0; axis < 2; ++axis) {
+      for (int line = 1; line < kRooms; ++line) {
+        for (int cell = 0; cell < kRooms && triggers < kTriggers; ++cell, ++triggers) {
+          const float at = line * kRoom;
+          const float mid = cell * kRoom + kRoom / 2;
+          if (axis == 0) {
+            box({at, 1, mid}, {0.5f, 2, 1.2f}, true);
+          } else {
+            box({mid, 1, at}, {1.2f, 2, 0.5f}, true);
+          }
         }
       }
     }
     // Furniture: tables and shelves inside the rooms.
     std::uniform_real_distribution<float> inRoom(0.8f, kRoom - 0.8f);
     std::uniform_int_distribution<int> room(0, kRooms - 1);
-    while (statics < 300) {
+    while (statics < kStatics) {
       const Vec3 at(room(random) * kRoom + inRoom(random), 0.4f, room(random) * kRoom + inRoom(random));
       box(at, {1.2f, 0.8f, 0.6f});
     }
-    // Loose items dropped on tables and floors; settled before timing.
+    // Loose items dropped on tables and floors.
     std::uniform_real_distribution<float> anywhere(0.6f, extent - 0.6f);
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < kItems; ++i) items.push_back({{anywhere(random), 1.5f, anywhere(random)}, i % 2 == 1});
+    // The player, the Grell and a second creature; radii that take them
+    // through a doorway and along walls.
+    walkers.push_back({{kRoom * 1.5f, 0, kRoom * 1.5f}, 1.35f, 3.2f});
+    walkers.push_back({{kRoom * 3.5f, 0, kRoom * 1.5f}, 1.6f, 1.05f});
+    walkers.push_back({{kRoom * 3.5f, 0, kRoom * 4.5f}, 1.6f, 0});
+  }
+};
+
+const SchoolPlan& plan() {
+  static const SchoolPlan p;
+  return p;
+}
+
+constexpr Vec3 kBoxItem{0.2f, 0.1f, 0.3f};
+constexpr float kSphereItem = 0.08f;
+constexpr float kControllerRadius = 0.3f;
+
+struct School {
+  engine::World world;
+  std::vector<engine::Rigidbody*> items;
+  Prober* prober = nullptr;
+
+  // `walking`: the walkers move and the probes cast, every step.
+  explicit School(bool walking) {
+    world.log().setEchoToStderr(false);
+    for (const BoxSpec& b : plan().boxes) {
+      GameObject* o = world.CreateObject("Box");
+      o->setLayer(b.trigger ? 0 : kWallLayer);
+      o->transform().setPosition(b.at);
+      auto* c = o->AddComponent<engine::BoxCollider>();
+      c->size = b.size;
+      c->isTrigger = b.trigger;
+    }
+    for (const ItemSpec& spec : plan().items) {
       GameObject* o = world.CreateObject("Item");
       o->setLayer(kItemLayer);
-      o->transform().setPosition({anywhere(random), 1.5f, anywhere(random)});
-      if (i % 2) {
-        o->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.1f, 0.3f};
+      o->transform().setPosition(spec.at);
+      if (spec.box) {
+        o->AddComponent<engine::BoxCollider>()->size = kBoxItem;
       } else {
-        o->AddComponent<engine::SphereCollider>()->radius = 0.08f;
+        o->AddComponent<engine::SphereCollider>()->radius = kSphereItem;
       }
       items.push_back(o->AddComponent<engine::Rigidbody>());
     }
     std::vector<GameObject*> bodies;
-    for (int i = 0; i < 2; ++i) {
-      GameObject* o = world.CreateObject(i == 0 ? "Player" : "Grell");
-      const Vec3 centre(kRoom * (1.5f + 2 * i), 0, kRoom * 1.5f);
-      o->transform().setPosition(centre + Vec3(2, 1, 0));
+    for (const WalkerSpec& w : plan().walkers) {
+      GameObject* o = world.CreateObject("Walker");
+      o->transform().setPosition(w.centre + Vec3(2, 1, 0));
       auto* cc = o->AddComponent<engine::CharacterController>();
-      cc->radius = 0.3f;
-      cc->height = i == 0 ? 1.35f : 1.6f;
-      // A radius that takes them through a doorway and along walls.
-      o->AddComponent<Circler>(centre, 3.2f, i == 0 ? 3.2f : 1.05f);
-      bodies.push_back(o);
+      cc->radius = kControllerRadius;
+      cc->height = w.height;
+      if (walking && w.speed > 0) {
+        o->AddComponent<Circler>(w.centre, 3.2f, w.speed);
+        bodies.push_back(o);
+      }
     }
-    prober = world.CreateObject("Probes")->AddComponent<Prober>(bodies, 3u);
-    for (int i = 0; i < 400; ++i) world.step(world.time().fixedDeltaTime());
+    if (walking) prober = world.CreateObject("Probes")->AddComponent<Prober>(bodies, 3u);
+    for (int i = 0; i < kSettleSteps; ++i) world.step(world.time().fixedDeltaTime());
   }
+};
+
+// The same objects built straight in Bullet, set up as our wrapper sets them
+// up (solver settings, margins, sleeping thresholds, continuous collision,
+// static objects asleep, triggers awake), with Bullet's own pair filtering.
+struct RawSchool {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  std::vector<std::unique_ptr<btMotionState>> states;
+
+  btBoxShape* boxShape(const Vec3& size) {
+    const btVector3 half(size.x / 2, size.y / 2, size.z / 2);
+    auto shape = std::make_unique<btBoxShape>(half);
+    shape->setMargin(std::min(0.04f, 0.2f * std::min(half.x(), std::min(half.y(), half.z()))));
+    auto* raw = shape.get();
+    shapes.push_back(std::move(shape));
+    return raw;
+  }
+
+  RawSchool() {
+    world.setGravity({0, -9.81f, 0});
+    world.setForceUpdateAllAabbs(false);
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = -0.001f;
+    world.getSolverInfo().m_erp2 = 0.4f;
+    world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
+    world.getDispatchInfo().m_allowedCcdPenetration = 0.001f;
+    for (const BoxSpec& b : plan().boxes) {
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(boxShape(b.size));
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.at.x, b.at.y, b.at.z)));
+      o->setFriction(0.6f);
+      int flags = btCollisionObject::CF_STATIC_OBJECT;
+      if (b.trigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        o->setActivationState(DISABLE_DEACTIVATION);
+      } else {
+        o->setActivationState(ISLAND_SLEEPING);
+      }
+      o->setCollisionFlags(flags);
+      world.addCollisionObject(o.get(), btBroadphaseProxy::StaticFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      objects.push_back(std::move(o));
+    }
+    for (const ItemSpec& spec : plan().items) {
+      btCollisionShape* shape = nullptr;
+      float inner = 0;
+      if (spec.box) {
+        shape = boxShape(kBoxItem);
+        inner = std::min(kBoxItem.x, std::min(kBoxItem.y, kBoxItem.z)) / 2;
+      } else {
+        shapes.push_back(std::make_unique<btSphereShape>(kSphereItem));
+        shape = shapes.back().get();
+        inner = kSphereItem;
+      }
+      btVector3 inertia;
+      shape->calculateLocalInertia(1, inertia);
+      states.push_back(std::make_unique<btDefaultMotionState>(
+          btTransform(btQuaternion::getIdentity(), btVector3(spec.at.x, spec.at.y, spec.at.z))));
+      auto body = std::make_unique<btRigidBody>(1, states.back().get(), shape, inertia);
+      body->setDamping(0, 1 - std::exp(-0.05f));
+      body->setSleepingThresholds(0.2f, 0.3f);
+      body->setDeactivationTime(0);
+      body->setFriction(0.6f);
+      body->setCcdMotionThreshold(0.5f * inner);
+      body->setCcdSweptSphereRadius(0.9f * inner);
+      world.addRigidBody(body.get());
+      objects.push_back(std::move(body));
+    }
+    for (const WalkerSpec& w : plan().walkers) {
+      shapes.push_back(std::make_unique<btCapsuleShape>(kControllerRadius, w.height - 2 * kControllerRadius));
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(shapes.back().get());
+      const Vec3 at = w.centre + Vec3(2, 1, 0);
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(at.x, at.y, at.z)));
+      o->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+      o->setActivationState(DISABLE_DEACTIVATION);
+      world.addCollisionObject(o.get(), btBroadphaseProxy::KinematicFilter,
+                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      objects.push_back(std::move(o));
+    }
+    for (int i = 0; i < kSettleSteps; ++i) step();
+  }
+
+  void step() { world.stepSimulation(kStep, 0, kStep); }
 };
 
 void reportCounts(benchmark::State& state, School& school) {
@@ -186,12 +340,12 @@ void reportCounts(benchmark::State& state, School& school) {
   for (engine::Rigidbody* rb : school.items) sleeping += rb->IsSleeping() ? 1 : 0;
   state.counters["colliders"] = physics.colliderCount();
   state.counters["bodies"] = physics.bodyCount();
-  state.counters["static"] = school.statics;
+  state.counters["static"] = plan().statics;
   state.counters["asleep"] = sleeping;
 }
 
 void BM_SchoolStep(benchmark::State& state) {
-  School school;
+  School school(true);
   const float dt = school.world.time().fixedDeltaTime();
   for (auto _ : state) school.world.step(dt);
   reportCounts(state, school);
@@ -199,7 +353,7 @@ void BM_SchoolStep(benchmark::State& state) {
 BENCHMARK(BM_SchoolStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 void BM_SchoolStepItemsAwake(benchmark::State& state) {
-  School school;
+  School school(true);
   school.world.CreateObject("Shaker")->AddComponent<Shaker>(school.items);
   const float dt = school.world.time().fixedDeltaTime();
   for (int i = 0; i < 10; ++i) school.world.step(dt);
@@ -207,6 +361,34 @@ void BM_SchoolStepItemsAwake(benchmark::State& state) {
   reportCounts(state, school);
 }
 BENCHMARK(BM_SchoolStepItemsAwake)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// Ours and raw Bullet step by step in turn, so that both see the same machine.
+void BM_SchoolAtRest(benchmark::State& state) {
+  School school(false);
+  RawSchool raw;
+  const float dt = school.world.time().fixedDeltaTime();
+  using Clock = std::chrono::steady_clock;
+  double ours = 0;
+  double bullet = 0;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    school.world.step(dt);
+    const auto t1 = Clock::now();
+    raw.step();
+    const auto t2 = Clock::now();
+    const double o = std::chrono::duration<double>(t1 - t0).count();
+    ours += o;
+    bullet += std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(o);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["ours_us"] = ours / n * 1e6;
+  state.counters["bullet_us"] = bullet / n * 1e6;
+  state.counters["ratio"] = bullet > 0 ? ours / bullet : 0;
+  state.counters["bullet_objects"] = raw.world.getNumCollisionObjects();
+  reportCounts(state, school);
+}
+BENCHMARK(BM_SchoolAtRest)->Unit(benchmark::kMicrosecond)->UseManualTime()->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -30,7 +31,13 @@ class GameObject : public Object {
   void setTag(std::string tag) { tag_ = std::move(tag); }
   bool compareTag(const std::string& tag) const { return tag_ == tag; }
   int layer() const { return layer_; }
-  void setLayer(int layer) { layer_ = (layer >= 0 && layer < 32) ? layer : 0; }
+  void setLayer(int layer) {
+    layer_ = (layer >= 0 && layer < 32) ? layer : 0;
+    layerChanges_.fetch_add(1, std::memory_order_relaxed);
+  }
+  /// Counts every setLayer in the process, so a walk over many objects can
+  /// tell without reading them that no layer has changed since it last looked.
+  static unsigned long layerChanges() { return layerChanges_.load(std::memory_order_relaxed); }
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -116,6 +123,7 @@ class GameObject : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  static inline std::atomic<unsigned long> layerChanges_{0};
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   int sceneHandle_ = 0;

@@ -82,16 +82,18 @@ class Transform : public Object {
 
   GameObject* gameObject_;
   Transform* parent_ = nullptr;
+  // Beside the parent: the physics step reads these three of every collider's
+  // transform each step, and one cache line then holds them.
+  mutable bool dirty_ = true;
+  mutable unsigned long version_ = 1;
   friend class World;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
   Vec3 localScale_{1, 1, 1};
 
-  mutable bool dirty_ = true;
   mutable Mat4 world_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
-  mutable unsigned long version_ = 1;
 };
 
 }  // namespace engine

@@ -70,21 +70,22 @@ class SceneDispatcher : public btCollisionDispatcher {
 enum class ColliderClass : std::uint8_t { Other, Box, Sphere, Capsule };
 
 struct ColliderEntry {
+  // First what the step's check of every collider reads, in two cache lines.
   Collider* collider = nullptr;
   ColliderClass colliderClass = ColliderClass::Other;
+  bool trigger = false;
+  int layer = 0;
   const GameObject* gameObject = nullptr;  // the collider's, for the step's checks
   const Transform* transform = nullptr;
   CharacterController* controller = nullptr;
-  std::uint64_t serial = 0;
-  std::size_t index = 0;  // in BulletScene::colliders_
-
   // As applied to Bullet; a difference from the component means a rebuild.
   ColliderShape shape;
   Vec3 scale{1, 1, 1};
-  bool trigger = false;
-  int layer = 0;
   const Transform* parent = nullptr;
   unsigned long poseVersion = 0;
+
+  std::uint64_t serial = 0;
+  std::size_t index = 0;  // in BulletScene::colliders_
   const GameObject* owner = nullptr;
 
   BodyEntry* body = nullptr;  // the body it is part of (solid) or rides on (trigger)
@@ -299,6 +300,7 @@ class BulletScene {
   std::array<std::uint32_t, 32> layerMasks_;
   Vec3 gravity_{0, -9.81f, 0};
   std::uint64_t nextSerial_ = 1;
+  unsigned long layerChangesSeen_ = ~0ul;  // GameObject::layerChanges() at the last walk
   long steps_ = 0;
   bool writingBack_ = false;
 };

@@ -94,7 +94,7 @@ inline bool same(const Vec3& a, const Vec3& b) { return (a.x == b.x) & (a.y == b
 
 }  // namespace
 
-inline bool BulletScene::shapeUnchanged(const ColliderEntry& e) {
+[[gnu::always_inline]] inline bool BulletScene::shapeUnchanged(const ColliderEntry& e) {
   // The same answer as comparing shape() with the applied shape: the fields a
   // class leaves out of its shape keep their defaults on both sides.
   const ColliderShape& s = e.shape;
@@ -154,21 +154,28 @@ void BulletScene::prepare() {
   // early, and their colliders and objects once the entries are in.
   constexpr std::size_t kEntriesAhead = 8;
   constexpr std::size_t kPartsAhead = 4;
+  // Layers are compared only after some object's layer was set.
+  const unsigned long layerChanges = GameObject::layerChanges();
+  const bool layersMayDiffer = layerChanges != layerChangesSeen_;
+  layerChangesSeen_ = layerChanges;
   for (std::size_t i = 0; i < colliders_.size(); ++i) {
     if (i + kEntriesAhead < colliders_.size()) __builtin_prefetch(colliders_[i + kEntriesAhead].get());
     if (i + kPartsAhead < colliders_.size()) {
       const ColliderEntry& ahead = *colliders_[i + kPartsAhead];
-      __builtin_prefetch(ahead.collider);
-      __builtin_prefetch(ahead.gameObject);
+      // The collider's own fields sit past the component's header; the
+      // transform's parent, dirty flag and version at its start.
+      __builtin_prefetch(&ahead.collider->isTrigger);
+      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.collider->isTrigger) + 32);
       __builtin_prefetch(ahead.transform);
+      __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 63);
     }
     ColliderEntry& e = *colliders_[i];
     const Collider& c = *e.collider;
     const Transform& t = *e.transform;
     const unsigned long version = t.poseVersion();
     const bool trigger = c.isTrigger && !e.controller;
-    bool rebuild = trigger != e.trigger || e.gameObject->layer() != e.layer || t.parent() != e.parent ||
-                   !shapeUnchanged(e);
+    bool rebuild = trigger != e.trigger || (layersMayDiffer && e.gameObject->layer() != e.layer) ||
+                   t.parent() != e.parent || !shapeUnchanged(e);
     if (!rebuild && version != e.poseVersion && t.lossyScale() != e.scale) rebuild = true;
     if (rebuild) {
       rebuildCollider(e);
