@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/ContentDirectory.h"
 #include "engine/core/GameObject.h"
@@ -124,12 +123,13 @@ bool Renderer::initialize(std::string& error) {
   }
   fonts_ = std::make_unique<FontLibrary>(contentDirectory());
   sprites_ = std::make_unique<SpriteLibrary>(contentDirectory());
-  // The variants the default quality levels use, built now so switching levels does not stall a frame.
-  for (int features : {0, kShadows, kShadows | kSoftShadows | kSpecular}) {
-    for (int lights : kLightBuckets) {
-      if (!forwardProgram(features | kEncodeSqrt | (lights << kLightShift), &error)) return false;
-    }
-  }
+  // The plainest and the fullest variant, so that a shader which does not
+  // build fails here; the fullest is let go again, as most levels never draw
+  // with it. The rest are built as they come into use.
+  if (!forwardProgram(kEncodeSqrt, &error)) return false;
+  const int fullest = kShadows | kSoftShadows | kSpecular | kEncodeSqrt | (kMaxLights << kLightShift);
+  if (!forwardProgram(fullest, &error)) return false;
+  forward_.erase(fullest);
   batcher_ = std::make_unique<StaticBatcher>();
   shadowShader_ = std::make_unique<GlShader>();
   if (!shadowShader_->build("shadow", RenderShaders::kShadowVertex, RenderShaders::kShadowFragment, error)) return false;
@@ -164,6 +164,15 @@ bool Renderer::initialize(std::string& error) {
   }
   initialized_ = true;
   return true;
+}
+
+void Renderer::prepareForwardPrograms(int features) {
+  // Every light count of the features this frame draws with, built when they
+  // first come into use (a level chosen, the torch switched off), so that the
+  // frames after never stall on a variant. Only features in use are built:
+  // each variant holds megabytes in a software GL driver.
+  if (!preparedFeatures_.insert(features).second) return;
+  for (int lights : kLightBuckets) forwardProgram(features | (lights << kLightShift));
 }
 
 Renderer::ForwardProgram* Renderer::forwardProgram(int features, std::string* error) {
@@ -486,6 +495,7 @@ void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& qu
   pass_.serial = ++passSerial_;
   pass_.features = (shadowsThisFrame_ ? kShadows : 0) | (shadowsThisFrame_ && quality.softShadows ? kSoftShadows : 0) |
                    (quality.specular ? kSpecular : 0) | (std::fabs(encodeExponent_ - 0.5f) < 1e-4f ? kEncodeSqrt : 0);
+  prepareForwardPrograms(pass_.features);
   pass_.viewProj = viewProj;
   pass_.eye = eye;
   pass_.ambient = ambient;

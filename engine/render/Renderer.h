@@ -3,6 +3,7 @@
 #include <array>
 #include <deque>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,6 +102,7 @@ class Renderer {
   /// A forward shader variant by feature bits (shadows, soft shadows, specular; light count from bit 3), built on
   /// first use; nullptr if it does not compile.
   ForwardProgram* forwardProgram(int features, std::string* error = nullptr);
+  void prepareForwardPrograms(int features);
 
   Window& window_;
   bool initialized_ = false;
@@ -109,6 +111,7 @@ class Renderer {
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<CanvasRenderer> canvases_;
   std::map<int, std::unique_ptr<ForwardProgram>> forward_;
+  std::set<int> preparedFeatures_;  // feature sets whose light counts are all built
   std::unique_ptr<StaticBatcher> batcher_;
   const Mat4 identity_{1.0f};
   std::unique_ptr<GlShader> shadowShader_;
