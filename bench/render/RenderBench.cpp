@@ -2,7 +2,8 @@
 // (Mesa llvmpipe here), per quality level and view. Each iteration renders,
 // presents and waits for the GL to finish, so the time is the whole frame.
 // workMs is the CPU time of all threads per frame; submitMs the time spent in
-// Renderer::render.
+// Renderer::render. floorMs is an empty frame on the same GL, measured in the
+// same run (clear, present, wait), and xFloor the frame's time over it.
 //
 //   bench_render_school [--shots=DIR] [benchmark flags]
 //
@@ -11,8 +12,13 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -63,6 +69,21 @@ struct Stage {
     return true;
   }
 
+  // The median of empty frames: the cost no scene can go below on this GL.
+  double emptyFrameMs() {
+    std::vector<double> times;
+    for (int i = 0; i < 60; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      window.swap();
+      renderer->finish();
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 30, times.end());
+    return times[30];
+  }
+
   void look(const engine::Vec3& eye, const engine::Vec3& angles) {
     views.camera->transform().setPosition(eye);
     views.camera->transform().setEulerAngles(angles);
@@ -92,14 +113,22 @@ void BM_RenderSchool(benchmark::State& state) {
     s.renderer->render(s.world);
     s.renderer->finish();
   }
+  const double floorBefore = s.emptyFrameMs();
   double cpu = 0;
+  double wall = 0;
   const double work0 = processCpuMs();
   for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
     s.renderer->render(s.world);
     s.window.swap();
     s.renderer->finish();
+    wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     cpu += s.renderer->stats().cpuMilliseconds;
   }
+  // Before and after, so that a machine that changes speed midway shows.
+  const double floorMs = 0.5 * (floorBefore + s.emptyFrameMs());
+  state.counters["floorMs"] = floorMs;
+  state.counters["xFloor"] = floorMs > 0 ? wall / static_cast<double>(state.iterations()) / floorMs : 0;
   state.counters["workMs"] = (processCpuMs() - work0) / static_cast<double>(state.iterations());
   const engine::RenderStats& st = s.renderer->stats();
   state.counters["draws"] = st.drawCalls;
