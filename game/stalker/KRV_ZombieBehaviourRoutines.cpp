@@ -218,6 +218,10 @@ engine::Routine KRV_ZombieBehaviour::prayingRoutine() {
 
 void KRV_ZombieBehaviour::SetPrayingInRitual() {
   setState(GrellState::NONE);
+  // It stops: a walk under way would carry it off its pose once it stands there.
+  shouldMove = false;
+  needMove = false;
+  ClearDestination();
   if (ritualPrayPosition) {
     engine::Vec3 facing = ritualPrayPosition->forward();
     facing.y = 0;

@@ -7,14 +7,9 @@
 
 #include <string>
 
-#include "app/ComponentCatalog.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/platform/Application.h"
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/scene/SceneLibrary.h"
 #include "engine/ui/Text.h"
 #include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_VariablesGlobales.h"
@@ -26,6 +21,7 @@
 #include "game/world/puzzles/KRV_FireBehivour.h"
 #include "game/world/puzzles/KRV_RoomCodeBehaviour.h"
 #include "game/world/puzzles/KRV_SkeletonBehaviour.h"
+#include "tests/content/ContentWorld.h"
 #include "tests/support/EventRecorder.h"
 #include "tests/support/FixedFrames.h"
 
@@ -54,28 +50,21 @@ void bring(engine::World& world, int id, game::KRV_TouchableElement& target) {
   testsupport::stepFor(world, 0.2f);
 }
 
-// The school loaded headless, stepped until the first day has started.
+// The school started as the executable starts it, stepped until the first day has begun.
 class InTheSchool : public ::testing::Test {
  protected:
   void SetUp() override {
     game::KRV_VariablesGlobales::ResetToDefaults();
-    app::registerAllComponents(registry);
-    std::string error;
-    ASSERT_TRUE(library.loadIndex(&error)) << error;
-    world.log().setEchoToStderr(false);
-    world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
-    world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
-    library.install(world);
     events.listenTo(world);
-    ASSERT_TRUE(world.LoadSceneNow("KRV_School Scene", &error)) << error;
+    std::string error;
+    ASSERT_TRUE(content.start("KRV_School Scene", error)) << error;
     // The first day starts a few seconds in and sets the Grell going.
     ASSERT_TRUE(testsupport::stepUntil(
         world, [&] { return !events.named("player", {{"action", "control"}}).empty(); }, 15.0f));
   }
 
-  engine::ComponentRegistry registry;
-  engine::SceneLibrary library{registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR)};
-  engine::World world;
+  contenttest::ContentWorld content;
+  engine::World& world = content.world();
   testsupport::EventRecorder events;
 };
 
@@ -176,6 +165,7 @@ TEST_F(InTheSchool, ALostRunIsStagedInTheRitualRoom) {
   EXPECT_TRUE(look->gameoverlight->activeInHierarchy());
   EXPECT_TRUE(look->fireparticle->activeInHierarchy());
   EXPECT_FALSE(look->tourchlight->activeInHierarchy());
+  EXPECT_FALSE(events.named("sound", {{"name", "ritual_animation"}}).empty());
   EXPECT_EQ(grell->state(), GrellState::NONE);
   const engine::Vec3 g = grell->transform().position();
   const engine::Vec3 p = pose->transform().position();
@@ -186,6 +176,8 @@ TEST_F(InTheSchool, ALostRunIsStagedInTheRitualRoom) {
   EXPECT_EQ(look->transform().parent(), &stage->transform());
   const engine::Vec3 eye = look->transform().position();
   EXPECT_LT(glm::length(eye - stage->transform().position()), 3.0f);
+  const engine::Vec3 later = grell->transform().position();
+  EXPECT_LT(glm::length(engine::Vec2(later.x - p.x, later.z - p.z)), 0.05f) << "and stays there";
   EXPECT_FALSE(hud->gameOverPanel->activeSelf());
   testsupport::stepFor(world, 1.2f);
   EXPECT_TRUE(hud->gameOverPanel->activeInHierarchy());
