@@ -3,7 +3,7 @@
 namespace game {
 
 // What a key or a controller button can be bound to: the HUD's actions,
-// the pause screen and the four walking directions.
+// the pause screen, the four walking directions, the doll bomb and the hint.
 enum class KRV_ControlAction : int {
   Act = 0,
   Drop,
@@ -15,8 +15,10 @@ enum class KRV_ControlAction : int {
   Back,
   Left,
   Right,
+  Doll,
+  Hint,
 };
 
-inline constexpr int kControlActionCount = 10;
+inline constexpr int kControlActionCount = 12;
 
 }  // namespace game

@@ -17,8 +17,8 @@ namespace {
 
 using Action = KRV_ControlAction;
 
-constexpr const char* kNames[kControlActionCount] = {"act",  "drop",    "crouch", "hide", "shoot",
-                                                     "pause", "forward", "back",   "left", "right"};
+constexpr const char* kNames[kControlActionCount] = {"act",     "drop", "crouch", "hide", "shoot", "pause",
+                                                     "forward", "back", "left",   "right", "doll", "hint"};
 
 // Keys with a fixed meaning elsewhere: the menus' confirm and back keys, the developer overlay and full
 // screen, the secondary character's key, and the arrows, which always walk beside the bound keys.
@@ -66,6 +66,9 @@ KRV_ControlBindings::Binding KRV_ControlBindings::Default(Action action) {
     case Action::Back: return {"s", ""};
     case Action::Left: return {"a", ""};
     case Action::Right: return {"d", ""};
+    // F1 is where desktop players look for help; R is the shotgun's.
+    case Action::Doll: return {"t", "leftshoulder"};
+    case Action::Hint: return {"f1", "back"};
   }
   return {};
 }

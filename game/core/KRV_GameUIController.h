@@ -95,7 +95,7 @@ class KRV_GameUIController : public engine::Component {
   // ---- HUD ------------------------------------------------------------------
   // (KRV_GameUIControllerHud.cpp) The buttons, the slider, the hint and the keys.
 
-  /// The HUD's keys (K, E, Q, C, H, F), once per frame.
+  /// The HUD's keys (K and the player's bindings: E, Q, C, H, F, T, F1 by default), once per frame.
   void Update() override { UpdateHudKeys(); }
   void UpdateHudKeys();
 
@@ -139,6 +139,8 @@ class KRV_GameUIController : public engine::Component {
   engine::Ref<engine::GameObject> joystickUI;
   /// The hint panel, with an image.
   engine::Ref<engine::GameObject> HintObject;
+  /// The "?" button that opens it; the hint key presses it, so both go the same way.
+  engine::Ref<engine::GameObject> hintButton;
   /// The scripted secondary character that the hint and the K key stop and release.
   engine::Ref<engine::GameObject> ysolde;
   /// The next K press gives `ysolde` the movement state !grellbool.

@@ -47,6 +47,14 @@ void setFirstChildShown(engine::GameObject& button, bool marker) {
   if (t.childCount() > 0) t.child(0)->gameObject().SetActive(marker);
 }
 
+/// Presses the first button at or under `object`; false when there is none.
+bool pressButton(const engine::Ref<engine::GameObject>& object) {
+  auto* button = object ? object->GetComponentInChildren<engine::Button>() : nullptr;
+  if (!button) return false;
+  button->Press();
+  return true;
+}
+
 bool grellAttacks() { return StalkerLink::instance && StalkerLink::instance->isAttacking(); }
 
 }  // namespace
@@ -246,10 +254,7 @@ bool KRV_GameUIController::pressEndPanelButton() {
   for (const engine::Ref<engine::GameObject>* panel : {&gameOverPanel, &gamecompletePanel}) {
     if (!shown(*panel)) continue;
     // Through the button itself, so the key does exactly what its tap does.
-    if (auto* button = (*panel)->GetComponentInChildren<engine::Button>()) {
-      button->Press();
-      return true;
-    }
+    if (pressButton(*panel)) return true;
   }
   return false;
 }
@@ -281,6 +286,16 @@ void KRV_GameUIController::UpdateHudKeys() {
     OnClickFastHidding();
   }
   if (controls.Pressed(KRV_ControlAction::Shoot) && shown(ShootBtn)) ShootGun();
+  // Through the buttons themselves: the doll button carries the launcher that sets the doll off.
+  if (controls.Pressed(KRV_ControlAction::Doll) && shown(startDollButton)) pressButton(startDollButton);
+  if (controls.Pressed(KRV_ControlAction::Hint)) {
+    // The same key closes the panel, whose close button needs a pointer.
+    if (shown(HintObject)) {
+      hintoff();
+    } else if (hintButton && hintButton->activeInHierarchy()) {
+      pressButton(hintButton);
+    }
+  }
 }
 
 }  // namespace game

@@ -30,7 +30,7 @@ class KRV_InputPrompts : public engine::Component {
 
   /// Drawn only after a touch: the stick, the buttons' round backgrounds, the pause sign.
   std::vector<engine::Ref<engine::Graphic>> touchOnly;
-  /// The actions with a prompt ("act", "drop", "crouch", "hide", "shoot", "pause") and, in the
+  /// The actions with a prompt ("act", "drop", "crouch", "hide", "shoot", "pause", ...) and, in the
   /// same order, their key caps: an object whose first text shows the key or button.
   std::vector<std::string> promptActions;
   std::vector<engine::Ref<engine::GameObject>> keycaps;

@@ -46,6 +46,24 @@ class ControlsPageTest : public ::testing::Test {
   FrontEndWorld w;
 };
 
+TEST_F(ControlsPageTest, TheDollAndTheHintHaveRowsOfTheirOwnAndRebindLikeTheOthers) {
+  EXPECT_EQ(label("Actions/Doll/Key"), "T");
+  EXPECT_EQ(label("Actions/Doll/Pad"), "LB");
+  EXPECT_EQ(label("Walk/Hint/Key"), "F1");
+  EXPECT_EQ(label("Walk/Hint/Pad"), "Back");
+  w.press(kPage + "Walk/Hint/Key");
+  EXPECT_EQ(status(), "Press a key for Hint");
+  key("E");
+  EXPECT_EQ(status(), "Already used for Act");
+  w.press(kPage + "Actions/Doll/Key");
+  key("G");
+  EXPECT_EQ(controls().binding(KRV_ControlAction::Doll).key, "g");
+  EXPECT_EQ(w.world().service<engine::Application>().store().getString("controls_key_doll"), "g");
+  w.setLanguage("Spanish");
+  EXPECT_EQ(w.get<engine::Text>(kPage + "Actions/Doll/Label").text, "Muñeca bomba");
+  EXPECT_EQ(w.get<engine::Text>(kPage + "Walk/Hint/Label").text, "Pista");
+}
+
 TEST_F(ControlsPageTest, AClickAndAKeyRebindAndAClashIsRefusedAndSaid) {
   EXPECT_EQ(label("Actions/Drop/Key"), "Q");
   EXPECT_EQ(label("Actions/Shoot/Pad"), "RT");
