@@ -39,6 +39,7 @@
 #include "engine/scene/SceneLibrary.h"
 #include "engine/scene/register/EngineComponents.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Selectable.h"
 #include "game/services/KRV_DeploymentSettings.h"
 
 
@@ -512,6 +513,17 @@ std::optional<engine::Vec2> GameHost::screenPointOf(engine::GameObject& object) 
   engine::Vec2 centre;
   if (!engine::EventSystem::ScreenCenterOf(object, centre)) return std::nullopt;
   return centre;
+}
+
+std::vector<engine::Vec2> GameHost::visibleControlPoints() {
+  std::vector<engine::Vec2> points;
+  for (engine::Selectable* control : world_.FindObjectsOfType<engine::Selectable>()) {
+    engine::Vec2 centre;
+    if (control->IsInteractable() && engine::EventSystem::ScreenCenterOf(control->gameObject(), centre)) {
+      points.push_back(centre);
+    }
+  }
+  return points;
 }
 
 engine::Component* GameHost::findComponent(engine::GameObject& object, const std::string& type,

@@ -48,6 +48,7 @@ class GameHost : public ScriptHost {
   void addMouseDelta(float dx, float dy) override;
   void pointer(int fingerId, PointerPhase phase, engine::Vec2 screenPoint) override;
   std::optional<engine::Vec2> screenPointOf(engine::GameObject& uiObject) override;
+  std::vector<engine::Vec2> visibleControlPoints() override;
   bool call(engine::GameObject* object, const std::string& component, const std::string& op,
             const nlohmann::json& args, std::string& reason) override;
   bool set(engine::GameObject& object, const std::string& component, const std::string& field,

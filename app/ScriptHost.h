@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -31,6 +32,9 @@ class ScriptHost {
   virtual void pointer(int fingerId, PointerPhase phase, engine::Vec2 screenPoint) = 0;
   /// The screen point at the centre of a UI element, or none if it has no rectangle.
   virtual std::optional<engine::Vec2> screenPointOf(engine::GameObject& uiObject) = 0;
+  /// The centres of the controls a pointer could work now (active and interactable, with a
+  /// rectangle), in hierarchy order.
+  virtual std::vector<engine::Vec2> visibleControlPoints() { return {}; }
 
   // Bindable operations and registered fields, by component type name.
   virtual bool call(engine::GameObject* object, const std::string& component, const std::string& op,

@@ -45,7 +45,7 @@ double clockFor(const engine::World& world, const json& c) {
 const char* const kCommands[] = {"wait",  "wait_until", "key",     "key_down", "key_up", "hold",
                                  "mouse", "tap",        "drag",    "look_at",  "walk_to", "teleport",
                                  "call",  "set",        "inspect", "watch",    "screenshot", "quit", "type",
-                                 "pad",   "pad_axis"};
+                                 "pad",   "pad_axis", "tap_control"};
 
 // The game works in floats: a number that a float cannot hold (1e39) would
 // arrive as infinity and poison the player or the view for good.
@@ -135,6 +135,11 @@ std::string checkCommand(const json& c) {
     return "";
   }
   if (name == "tap" && isVector(v, 2)) return "";  // a screen point [x, y] in pixels
+  if (name == "tap_control") {
+    return isGameNumber(v) && v.get<double>() >= 0.0 && v.get<double>() < 1.0
+               ? ""
+               : "\"tap_control\" needs a number from 0 up to (not including) 1 that picks the control";
+  }
   if (name == "type") return v.is_string() ? "" : "\"type\" needs the text to type";
   if (name == "tap" || name == "watch" || name == "screenshot") {
     return isText(v) ? "" : "\"" + name + "\" needs " + (name == "screenshot" ? "a file name" : "an object path");
@@ -373,6 +378,16 @@ ScriptRunner::Step ScriptRunner::begin(const json& c) {
     host_.addMouseDelta(c.at("mouse").at(0).get<float>(), c.at("mouse").at(1).get<float>());
     return Step::Done;
   }
+  if (name == "tap_control") {
+    // A monkey's tap on whatever can be pressed now; the script's number picks
+    // which, so the same script taps the same control.
+    const std::vector<engine::Vec2> points = host_.visibleControlPoints();
+    if (points.empty()) return Step::Done;
+    const auto at = static_cast<std::size_t>(c.at(name).get<double>() * static_cast<double>(points.size()));
+    dragFrom_ = points[std::min(at, points.size() - 1)];
+    host_.pointer(0, PointerPhase::Down, dragFrom_);
+    return Step::Running;
+  }
   if (name == "tap" || name == "drag") {
     const json& from = c.at(name);
     if (from.is_array()) {  // a screen point in pixels
@@ -507,7 +522,7 @@ ScriptRunner::Step ScriptRunner::resume(const json& c) {
     host_.world().service<engine::Input>().injectGamepadButton(pendingPadUp_, false);
     return Step::Done;
   }
-  if (name == "tap") {
+  if (name == "tap" || name == "tap_control") {
     host_.pointer(0, PointerPhase::Up, dragFrom_);
     return Step::Done;
   }

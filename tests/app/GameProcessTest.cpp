@@ -144,6 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
         ProcessCase{"TeleportBeyondAFloat", kScript, "{\"teleport\": [1e39, 0, 0]}\n", 2, "a float can hold"},
         ProcessCase{"WaitNegative", kScript, "{\"wait\": -1}\n", 2, "0 or more"},
         ProcessCase{"UnknownOption", kScript, "{\"wait\": 1, \"timout\": 3}\n", 2, "takes no option \"timout\""},
+        ProcessCase{"TapControlAtOne", kScript, "{\"tap_control\": 1}\n", 2, "picks the control"},
         ProcessCase{"UnscaledNotABool", kScript, "{\"wait\": 1, \"unscaled\": 1}\n", 2, "true or false"},
         ProcessCase{"UnscaledOnAKey", kScript, "{\"key\": \"E\", \"unscaled\": true}\n", 2,
                     "takes no option \"unscaled\""},

@@ -17,9 +17,11 @@ class RecordingHost : public app::ScriptHost {
   void setKey(const std::string& key, bool down) override { keys.push_back(key + (down ? " down" : " up")); }
   bool isKnownKey(const std::string& key) const override { return key == "E" || key == "W"; }
   void addMouseDelta(float, float) override {}
-  void pointer(int, app::PointerPhase phase, engine::Vec2) override {
+  void pointer(int, app::PointerPhase phase, engine::Vec2 at) override {
     pointers.push_back(phase == app::PointerPhase::Down ? "down" : phase == app::PointerPhase::Up ? "up" : "move");
+    pointedAt.push_back(at);
   }
+  std::vector<engine::Vec2> visibleControlPoints() override { return controls; }
   std::optional<engine::Vec2> screenPointOf(engine::GameObject&) override { return engine::Vec2(10, 10); }
   bool call(engine::GameObject*, const std::string&, const std::string& op, const nlohmann::json&,
             std::string& reason) override {
@@ -50,6 +52,8 @@ class RecordingHost : public app::ScriptHost {
   engine::World world_;
   std::vector<std::string> keys;
   std::vector<std::string> pointers;
+  std::vector<engine::Vec2> pointedAt;
+  std::vector<engine::Vec2> controls;
   int quitCode = -1;
 };
 
@@ -190,6 +194,21 @@ TEST(ScriptRunner, UnscaledCommandsRunOnWhileTheGameIsPaused) {
   paused.world().time().setTimeScale(0);
   run(paused, "{\"wait\": 1}\n{\"quit\": 0}\n", 300);
   EXPECT_EQ(paused.quitCode, -1) << "a wait in game seconds must not end while the game is paused";
+}
+
+TEST(ScriptRunner, TapControlPressesTheControlItsNumberPicks) {
+  RecordingHost host;
+  host.world().log().setEchoToStderr(false);
+  host.controls = {engine::Vec2(10, 10), engine::Vec2(50, 60)};
+  run(host, "{\"tap_control\": 0.75}\n{\"tap_control\": 0}\n{\"quit\": 0}\n");
+  EXPECT_EQ(host.pointers, (std::vector<std::string>{"down", "up", "down", "up"}));
+  EXPECT_EQ(host.pointedAt, (std::vector<engine::Vec2>{{50, 60}, {50, 60}, {10, 10}, {10, 10}}));
+
+  RecordingHost nothingShown;  // no control to press: the script goes on
+  nothingShown.world().log().setEchoToStderr(false);
+  run(nothingShown, "{\"tap_control\": 0.5}\n{\"quit\": 0}\n");
+  EXPECT_TRUE(nothingShown.pointers.empty());
+  EXPECT_EQ(nothingShown.quitCode, 0);
 }
 
 TEST(ScriptRunner, MalformedLinesAreRejectedBeforeAnythingRuns) {

@@ -1,5 +1,6 @@
 // Monkey soak: plays the game with random but valid automation scripts (held
-// keys, looks, taps on random points, drags, walks, waits) over every scene,
+// keys, looks, taps on random points and on the controls shown, drags, walks,
+// waits) over every scene,
 // one seed per run, and reports game-hours played, crashes, sanitizer
 // findings, hangs and stuck run states. Each failing run is kept as a
 // reproducer: its script, its command line and what the game printed.
@@ -80,8 +81,10 @@ std::string makeScript(std::mt19937& rng, double gameSeconds) {
              "]}\n{\"wait\": 0.05, \"unscaled\": true}\n";
         t += 0.05;
       }
-    } else if (roll < 0.58) {  // a tap anywhere: the buttons are large, the screen is small
+    } else if (roll < 0.50) {  // a tap anywhere
       s += "{\"tap\": [" + num(uniform(0, 1280)) + ", " + num(uniform(0, 720)) + "]}\n";
+    } else if (roll < 0.58) {  // a tap on one of the controls shown now, as a player would
+      s += "{\"tap_control\": " + num(uniform(0, 0.995)) + "}\n";
     } else if (roll < 0.66) {  // a drag (the stick on the left, the look area on the right)
       const double secs = uniform(0.2, 1.2);
       s += "{\"drag\": [" + num(uniform(0, 1280)) + ", " + num(uniform(0, 720)) + "], \"by\": [" +
