@@ -210,11 +210,15 @@ void AudioChannel::playOneShot(std::shared_ptr<const AudioClip> clip, float volu
 }
 
 bool AudioChannel::isPlaying() const {
+  if (isClipPlaying()) return true;
   if (!device_) return false;
   const AudioBackend* b = backend();
-  if (voice_ && b->state(voice_) == VoiceState::Playing) return true;
   return std::any_of(oneShots_.begin(), oneShots_.end(),
                      [b](const OneShot& s) { return b->state(s.voice) == VoiceState::Playing; });
+}
+
+bool AudioChannel::isClipPlaying() const {
+  return device_ && voice_ && backend()->state(voice_) == VoiceState::Playing;
 }
 
 double AudioChannel::time() const {

@@ -70,6 +70,8 @@ class AudioChannel {
 
   /// The clip or any one-shot is playing (not paused).
   bool isPlaying() const;
+  /// The clip alone is playing, whatever one-shots still sound over it.
+  bool isClipPlaying() const;
   bool isPaused() const { return paused_; }
   /// Position in the clip. [Units: s]
   double time() const;

@@ -78,6 +78,7 @@ void AudioSource::tellPlayed(const AudioClip* clip) {
 }
 
 bool AudioSource::isPlaying() const { return channel_ && channel_->isPlaying(); }
+bool AudioSource::isClipPlaying() const { return channel_ && channel_->isClipPlaying(); }
 double AudioSource::time() const { return channel().time(); }
 void AudioSource::setTime(double seconds) { channel().setTime(seconds); }
 

@@ -55,6 +55,8 @@ class AudioSource : public Component {
   void UnPause();
   void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1.0f);
   bool isPlaying() const;
+  /// The clip alone, not the one-shots sounding over it.
+  bool isClipPlaying() const;
   /// [Units: s]
   double time() const;
   void setTime(double seconds);

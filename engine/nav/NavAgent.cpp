@@ -62,6 +62,7 @@ void NavAgent::Teleport(const Vec3& position) {
   planned_ = false;
   verticalSpeed_ = 0;
   velocity_ = Vec3(0.0f);
+  desiredVelocity_ = Vec3(0.0f);
 }
 
 bool NavAgent::repathDue() const {
@@ -128,6 +129,7 @@ void NavAgent::Update() {
 
   const Vec3 before = transform().position();
   const Vec3 horizontal = steer(dt);
+  desiredVelocity_ = dt > 0 ? horizontal / dt : Vec3(0.0f);
   if (mover_->grounded()) verticalSpeed_ = 0;
   verticalSpeed_ += gravity * dt;
   mover_->Move(*this, horizontal + Vec3(0.0f, verticalSpeed_ * dt, 0.0f));

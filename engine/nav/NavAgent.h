@@ -70,6 +70,10 @@ class NavAgent : public Component {
   Vec3 feetPosition() const;
   /// Displacement of the last frame over its time. [Units: m/s]
   const Vec3& velocity() const { return velocity_; }
+  /// Horizontal velocity the path asks for this frame, set before the body
+  /// moves, so contacts during the move see it; unlike velocity() it does not
+  /// collapse when something blocks the body. [Units: m/s]
+  const Vec3& desiredVelocity() const { return desiredVelocity_; }
   /// Vertical speed from gravity. [Units: m/s]
   float verticalSpeed() const { return verticalSpeed_; }
 
@@ -103,6 +107,7 @@ class NavAgent : public Component {
   bool planned_ = false;
   bool reachedEnd_ = false;
   Vec3 velocity_{0.0f};
+  Vec3 desiredVelocity_{0.0f};
   float verticalSpeed_ = 0;
 };
 

@@ -157,7 +157,8 @@ void KRV_ZombieBehaviour::stopVoice() {
   if (audioSource) audioSource->Stop();
 }
 
-bool KRV_ZombieBehaviour::voicePlaying() const { return audioSource && audioSource->isPlaying(); }
+// Steps and other one-shots share the voice's source; only the hum clip counts as the voice.
+bool KRV_ZombieBehaviour::voicePlaying() const { return audioSource && audioSource->isClipPlaying(); }
 
 void KRV_ZombieBehaviour::hum() { SetPlayingClip("tarareo" + std::to_string(world().random().range(1, 4))); }
 
@@ -627,7 +628,9 @@ void KRV_ZombieBehaviour::OnControllerColliderHit(const engine::ControllerCollid
   engine::Rigidbody* rb = col->attachedRigidbody();
   if (!rb || rb->isKinematic) return;
   if (glm::length(rb->velocity()) >= kShoveMaxSpeed) return;
-  engine::Vec3 push = velocity();
+  // The way it walks, not how far it got: pressed against a crate the body
+  // barely moves, and that jitter would shove the crate back into it.
+  engine::Vec3 push = glm::length(desiredVelocity()) > 1e-6f ? desiredVelocity() : velocity();
   const float speed = glm::length(push);
   push = speed > 1e-6f ? push / speed : engine::Vec3(0, 0, 0);
   if (auto* item = col->gameObject().GetComponent<KRV_TakeableObject>()) item->Disturb();

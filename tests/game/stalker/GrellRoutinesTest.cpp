@@ -16,6 +16,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Text.h"
+#include "game/core/KRV_AudioManager.h"
 #include "game/player/KRV_MyController.h"
 #include "game/links/GrellCodeLink.h"
 #include "game/links/GrellKeyLink.h"
@@ -103,8 +104,14 @@ struct IdleOutcomes {
   int hums = 0;
 };
 
+// After a patrol leg the hum comes with 1 - 0.75 × 0.75; a run also sees the
+// next period begin (chance 0.3) and hum in turn if the first one did not.
+constexpr double kHumChance = 1 - 0.75 * 0.75;
+constexpr double kHumsPerIdleRun = kHumChance + 0.3 * (1 - kHumChance) * kHumChance;
+
 // Runs one idle period at a time from the same spot and sorts out where it led.
-IdleOutcomes runIdles(GrellTestWorld& w, int runs, GrellTarget lastTarget) {
+// With `stepSounding` each period starts while a footstep still sounds on the voice's source.
+IdleOutcomes runIdles(GrellTestWorld& w, int runs, GrellTarget lastTarget, bool stepSounding = false) {
   KRV_ZombieBehaviour& grell = w.grell();
   IdleOutcomes out;
   for (int i = 0; i < runs; ++i) {
@@ -112,6 +119,10 @@ IdleOutcomes runIdles(GrellTestWorld& w, int runs, GrellTarget lastTarget) {
     grell.audioSource->Stop();
     grell.targetType = lastTarget;
     w.placeGrell({-10, 0, -9}, 0);  // beside the first corridor zone
+    if (stepSounding) {
+      grell.PlaySound(game::KRV_AudioManager::instance->GetClip("grellstep"));
+      EXPECT_TRUE(grell.audioSource->isPlaying());
+    }
     const auto soundsBefore = w.eventsNamed("sound").size();
     grell.StartIdle();
     w.step(0.32f);
@@ -159,8 +170,18 @@ TEST(GrellIdle, TheIdleHubChainsAndChoosesByItsDraws) {
   const IdleOutcomes five = runIdles(w, runs, GrellTarget::RANDOM);
   const int chose = runs - five.again;
   EXPECT_NEAR(static_cast<double>(five.room) / chose, 0.5, 0.08);
-  // After a patrol leg the hum comes with 1 - 0.75 × 0.75.
-  EXPECT_NEAR(static_cast<double>(five.hums) / runs, 1 - 0.75 * 0.75, 0.07);
+  EXPECT_NEAR(static_cast<double>(five.hums) / runs, kHumsPerIdleRun, 0.07);
+}
+
+TEST(GrellIdle, AFootstepStillSoundingDoesNotSilenceTheHum) {
+  GrellTestWorld w;
+  w.player().isHidden = true;
+  w.placePlayer({10, 0, -10});
+  w.step(0.05f);
+  const int runs = 300;
+  // A patrol leg ends on a step; only the hum clip itself counts as the voice.
+  const IdleOutcomes stepped = runIdles(w, runs, GrellTarget::RANDOM, true);
+  EXPECT_NEAR(static_cast<double>(stepped.hums) / runs, kHumsPerIdleRun, 0.08);
 }
 
 TEST(GrellIdle, WithNoOpenZoneTheGrellStaysIdleAndTriesAgainEachPeriod) {
