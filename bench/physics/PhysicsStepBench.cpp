@@ -117,23 +117,23 @@ class Shaker : public engine::Component {
 
 // What the world is made of, drawn once, so that our world and the raw
 // Bullet one hold exactly the same things.
-struct BoxSpec {
+struct PlannedBox {
   Vec3 at, size;
   bool trigger;
 };
-struct ItemSpec {
+struct PlannedItem {
   Vec3 at;
   bool box;
 };
-struct WalkerSpec {
+struct PlannedWalker {
   Vec3 centre;
   float height, speed;
 };
 
 struct SchoolPlan {
-  std::vector<BoxSpec> boxes;
-  std::vector<ItemSpec> items;
-  std::vector<WalkerSpec> walkers;
+  std::vector<PlannedBox> boxes;
+  std::vector<PlannedItem> items;
+  std::vector<PlannedWalker> walkers;
   int statics = 0;
 
   void box(const Vec3& at, const Vec3& size, bool trigger = false) {
@@ -209,7 +209,7 @@ struct School {
   // `walking`: the walkers move and the probes cast, every step.
   explicit School(bool walking) {
     world.log().setEchoToStderr(false);
-    for (const BoxSpec& b : plan().boxes) {
+    for (const PlannedBox& b : plan().boxes) {
       GameObject* o = world.CreateObject("Box");
       o->setLayer(b.trigger ? 0 : kWallLayer);
       o->transform().setPosition(b.at);
@@ -217,11 +217,11 @@ struct School {
       c->size = b.size;
       c->isTrigger = b.trigger;
     }
-    for (const ItemSpec& spec : plan().items) {
+    for (const PlannedItem& item : plan().items) {
       GameObject* o = world.CreateObject("Item");
       o->setLayer(kItemLayer);
-      o->transform().setPosition(spec.at);
-      if (spec.box) {
+      o->transform().setPosition(item.at);
+      if (item.box) {
         o->AddComponent<engine::BoxCollider>()->size = kBoxItem;
       } else {
         o->AddComponent<engine::SphereCollider>()->radius = kSphereItem;
@@ -229,7 +229,7 @@ struct School {
       items.push_back(o->AddComponent<engine::Rigidbody>());
     }
     std::vector<GameObject*> bodies;
-    for (const WalkerSpec& w : plan().walkers) {
+    for (const PlannedWalker& w : plan().walkers) {
       GameObject* o = world.CreateObject("Walker");
       o->transform().setPosition(w.centre + Vec3(2, 1, 0));
       auto* cc = o->AddComponent<engine::CharacterController>();
@@ -274,7 +274,7 @@ struct RawSchool {
     world.getSolverInfo().m_erp2 = 0.4f;
     world.getSolverInfo().m_leastSquaresResidualThreshold = 1e-6f;
     world.getDispatchInfo().m_allowedCcdPenetration = 0.001f;
-    for (const BoxSpec& b : plan().boxes) {
+    for (const PlannedBox& b : plan().boxes) {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(boxShape(b.size));
       o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(b.at.x, b.at.y, b.at.z)));
@@ -291,10 +291,10 @@ struct RawSchool {
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
       objects.push_back(std::move(o));
     }
-    for (const ItemSpec& spec : plan().items) {
+    for (const PlannedItem& item : plan().items) {
       btCollisionShape* shape = nullptr;
       float inner = 0;
-      if (spec.box) {
+      if (item.box) {
         shape = boxShape(kBoxItem);
         inner = std::min(kBoxItem.x, std::min(kBoxItem.y, kBoxItem.z)) / 2;
       } else {
@@ -305,7 +305,7 @@ struct RawSchool {
       btVector3 inertia;
       shape->calculateLocalInertia(1, inertia);
       states.push_back(std::make_unique<btDefaultMotionState>(
-          btTransform(btQuaternion::getIdentity(), btVector3(spec.at.x, spec.at.y, spec.at.z))));
+          btTransform(btQuaternion::getIdentity(), btVector3(item.at.x, item.at.y, item.at.z))));
       auto body = std::make_unique<btRigidBody>(1, states.back().get(), shape, inertia);
       body->setDamping(0, 1 - std::exp(-0.05f));
       body->setSleepingThresholds(0.2f, 0.3f);
@@ -316,7 +316,7 @@ struct RawSchool {
       world.addRigidBody(body.get());
       objects.push_back(std::move(body));
     }
-    for (const WalkerSpec& w : plan().walkers) {
+    for (const PlannedWalker& w : plan().walkers) {
       shapes.push_back(std::make_unique<btCapsuleShape>(kControllerRadius, w.height - 2 * kControllerRadius));
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(shapes.back().get());

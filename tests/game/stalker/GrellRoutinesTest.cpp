@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "FakeStrongboxKey.h"
 #include "GrellTestWorld.h"
 #include "engine/anim/Animation.h"
 #include "engine/audio/AudioSource.h"
@@ -65,18 +66,7 @@ class CodePadStub : public engine::Component, public game::GrellCodeLink {
   std::string code;
 };
 
-class KeyStub : public engine::Component, public game::GrellKeyLink {
- public:
-  bool hasGrell() const override { return onGrell; }
-  void DropFromGrell() override { ++drops; }
-  void KeyReleased() override {
-    onGrell = false;
-    ++releases;
-  }
-  bool onGrell = true;
-  int drops = 0;
-  int releases = 0;
-};
+using grelltest::FakeStrongboxKey;
 
 void quiet(KRV_ZombieBehaviour& grell) {
   grell.StopAllRoutines();
@@ -374,7 +364,7 @@ TEST(GrellPrayer, TheRitualPoseStandsAtItsPoint) {
 TEST(GrellStun, LiesStillAMinuteDropsTheKeyAndGetsUp) {
   GrellTestWorld w;
   w.player().isHidden = true;
-  auto* key = w.world().CreateObject("StrongboxKey")->AddComponent<KeyStub>();
+  auto* key = w.world().CreateObject("StrongboxKey")->AddComponent<FakeStrongboxKey>();
   KRV_ZombieBehaviour& grell = w.grell();
   grell.strongboxKey = &key->gameObject();
   grell.StartRagDoll({0, 0, 0});
@@ -396,7 +386,7 @@ TEST(GrellStun, LiesStillAMinuteDropsTheKeyAndGetsUp) {
 TEST(GrellStun, AFreezeDuringTheStunIsFinishedByTheNextReset) {
   GrellTestWorld w;
   w.player().isHidden = true;
-  auto* key = w.world().CreateObject("StrongboxKey")->AddComponent<KeyStub>();
+  auto* key = w.world().CreateObject("StrongboxKey")->AddComponent<FakeStrongboxKey>();
   KRV_ZombieBehaviour& grell = w.grell();
   grell.strongboxKey = &key->gameObject();
   grell.StartRagDoll({0, 0, 0});

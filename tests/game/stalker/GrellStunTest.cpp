@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "FakeStrongboxKey.h"
 #include "GrellTestWorld.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -18,23 +19,12 @@ using game::GrellState;
 using game::KRV_ZombieBehaviour;
 using game::ZombieAnimation;
 
-class Key : public engine::Component, public game::GrellKeyLink {
- public:
-  bool hasGrell() const override { return onGrell; }
-  void DropFromGrell() override { ++drops; }
-  void KeyReleased() override {
-    onGrell = false;
-    ++releases;
-  }
-  bool onGrell = true;
-  int drops = 0;
-  int releases = 0;
-};
+using grelltest::FakeStrongboxKey;
 
 TEST(GrellStun, ASecondStunWhileDownStartsTheMinuteAgainAndTheKeyFallsOnce) {
   GrellTestWorld w;
   w.player().isHidden = true;
-  auto* key = w.world().CreateObject("StrongboxKey")->AddComponent<Key>();
+  auto* key = w.world().CreateObject("StrongboxKey")->AddComponent<FakeStrongboxKey>();
   KRV_ZombieBehaviour& grell = w.grell();
   grell.strongboxKey = &key->gameObject();
   engine::GameObject* effect = w.world().CreateObject("RecoverEffect");
