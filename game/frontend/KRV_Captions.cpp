@@ -110,18 +110,6 @@ std::string KRV_Captions::directionOf(const engine::Vec3& position, bool& audibl
   return angle > 0 ? "caption_dir_right" : "caption_dir_left";
 }
 
-std::string KRV_Captions::captionFor(const std::string& clip, bool spatial, const engine::Vec3& position) const {
-  const std::string* term = termFor(clip);
-  if (!term) return {};
-  Line line{*term, {}, 0, {}, nullptr};
-  if (spatial) {
-    bool audible = true;
-    line.direction = directionOf(position, audible);
-    if (!audible) return {};
-  }
-  return compose(line);
-}
-
 void KRV_Captions::onPlayed(const engine::PlayedSound& sound) {
   if (!sound.clip) return;
   const std::string* term = termFor(sound.clip->name());

@@ -34,9 +34,6 @@ class KRV_Captions : public engine::Component {
 
   /// Whether captions are being collected (the setting, checked every frame).
   bool listening() const { return playListener_ != 0; }
-  /// The caption a sound starting at `position` (or anywhere, when not spatial) would show now; empty when the
-  /// sound has none or is out of hearing.
-  std::string captionFor(const std::string& clip, bool spatial, const engine::Vec3& position) const;
 
   /// Sound names and their caption terms, two lists of the same length; a name ending in "*" stands for every
   /// sound starting with what comes before it.
