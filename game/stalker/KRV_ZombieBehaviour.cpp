@@ -88,7 +88,9 @@ void KRV_ZombieBehaviour::setState(GrellState next) {
   engine::EventStream::Emit(world(), "grell",
                             {{"state", grellStateName(state_)},
                              {"from", grellStateName(beforeState)},
-                             {"target", grellTargetName(targetType)}});
+                             {"target", grellTargetName(targetType)},
+                             // A scene may hold a second copy (Ysolde): which one it is.
+                             {"object", gameObject().name()}});
 }
 
 // ---------------------------------------------------------------- helpers

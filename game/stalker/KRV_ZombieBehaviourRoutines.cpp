@@ -76,6 +76,12 @@ bool KRV_ZombieBehaviour::goToPoint(const engine::Vec3& q, engine::Transform* po
     if (!node) return false;
     walkable = glm::distance(*node, q) < kWalkableReach;
   }
+  // A point no path leads to from here is passed over like one off the floor.
+  // Walked to, the leg would end at once in an idle that chooses again: a body
+  // that reaches none of the zones (behind shut shutters, or held off the mesh
+  // as the second creature is in her cell) would start and drop a patrol every
+  // idle period.
+  if (walkable && !IsWay(grellFeet(), q)) walkable = false;
   if (!walkable) return retries > 0 && goToComunZone(true, retries - 1);
   StartRandomWay();
   currentRandomPoint = point;

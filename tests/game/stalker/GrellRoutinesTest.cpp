@@ -205,6 +205,28 @@ TEST(GrellIdle, PatrolPointsOffTheWalkableFloorAreRetriedABoundedNumberOfTimes) 
   EXPECT_TRUE(grell.IsRoutineRunning("StartIdle"));
 }
 
+// Walkable but cut off: no leg is begun toward it, so no patrol starts and ends in the same tick.
+TEST(GrellIdle, PatrolPointsNoPathLeadsToAreNotWalkedTo) {
+  GrellTestWorld w;
+  w.player().isHidden = true;
+  for (auto& area : game::KRV_PositionsController::instance->positions) {
+    if (area.type != KRV_PositionType::COMUN) continue;
+    for (auto& point : area.points) point->setPosition({GrellTestWorld::kIslandX, 0, 0});
+  }
+  KRV_ZombieBehaviour& grell = w.grell();
+  quiet(grell);
+  const auto before = w.eventsNamed("grell").size();
+  EXPECT_FALSE(grell.GoToComunZone(true));
+  EXPECT_EQ(grell.state(), GrellState::IDLE);
+  EXPECT_TRUE(grell.IsRoutineRunning("StartIdle"));
+  EXPECT_EQ(w.eventsNamed("grell").size(), before);
+  // From the island itself the same points are a walk like any other.
+  w.placeGrell({GrellTestWorld::kIslandX + 1, 0, 1});
+  quiet(grell);
+  EXPECT_TRUE(grell.GoToComunZone(true));
+  EXPECT_EQ(grell.state(), GrellState::RANDOM_WAY);
+}
+
 TEST(GrellLookAround, LooksAboutForTheClipThenIdles) {
   GrellTestWorld w;
   w.player().isHidden = true;

@@ -254,8 +254,11 @@ TEST(SchoolDollBomb, TheDollButtonSendsOutTheWalkingDollWhoseBlastKnocksTheGrell
 // With the hammer the player pulls the board's three nails and pushes the trap door open;
 // then, out of the way upstairs, he leaves the Grell to its rounds: its search of the room
 // nearest to the noise it heard (the trap door's own) picks the start room, which sends it
-// to the open trap door instead, and it shuts it.
+// to the open trap door instead, and it shuts it. The lab's door is opened first: the
+// corridor shutters it raises make the loudest noise of the school, and heard half way,
+// it would call the Grell off its way to the trap door (its way may lead through the lab).
 const char* const kTrapDoorRun = R"({"wait_until": {"event": "day", "day": 1}, "timeout": 3}
+{"call": "Touched", "component": "KRV_OpenCloseBehaviour", "object": "School/Floor1/Lab/Door/Leaf", "args": [true, false]}
 {"wait": 1.5}
 {"call": "Touched", "component": "KRV_TakeableObject", "object": "Hammer", "args": [true, false]}
 {"teleport": [-20.75, 0.0, -7.6]}
