@@ -2,8 +2,10 @@
 
 #include "app/ComponentCatalog.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/KRV_VariablesGlobales.h"
 
 namespace contenttest {
@@ -32,6 +34,16 @@ bool ContentWorld::start(const std::string& scene, std::string& error) {
   if (!world_.LoadSceneNow(boot, &error)) return false;
   world_.step(0.0f);
   return scene == boot || world_.LoadSceneNow(scene, &error);
+}
+
+std::string ContentWorld::drawnMeshAround(const engine::Vec3& point, const std::string& except) const {
+  for (const engine::MeshRenderer* r : world_.FindObjectsOfType<engine::MeshRenderer>()) {
+    if (r->worldBounds().sqrDistance(point) > 0.0f) continue;
+    const std::string path = r->gameObject().path();
+    if (!except.empty() && path.rfind(except, 0) == 0) continue;
+    return path;
+  }
+  return {};
 }
 
 void ContentWorld::runFor(float seconds) {

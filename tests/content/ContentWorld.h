@@ -29,6 +29,8 @@ class ContentWorld {
   engine::ComponentRegistry& registry() { return registry_; }
   engine::SceneLibrary& library() { return *library_; }
   const std::vector<std::string>& errors() const { return errors_; }
+  /// The first drawn mesh whose box holds `point`, leaving out those under `except` (a path prefix); empty when none.
+  std::string drawnMeshAround(const engine::Vec3& point, const std::string& except = "") const;
 
  private:
   engine::ComponentRegistry registry_;

@@ -284,6 +284,10 @@ TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheD
     press("E");
     w.runFor(1.2f);
     EXPECT_TRUE(player->isHidden) << name << ": the body stops at " << avatar->feetPosition().z << ", inside is at " << in.z;
+    // What the hidden player sees and lights must not start inside a board of the cupboard.
+    for (const char* eye : {"Player/CameraRig/Holder/MainCamera", "Player/CameraRig/Holder/MainCamera/Torch"}) {
+      EXPECT_EQ(w.drawnMeshAround(w.world().Find(eye)->transform().position()), "") << name << ": " << eye;
+    }
     // And out again.
     look(leafCentre(*leaf));
     press("E");
