@@ -49,6 +49,8 @@ constexpr float kDoorStop = 1.5f;
 /// Headway under which a walker counts as stuck over `kStuckWindow`. [Units: m, s]
 constexpr float kStuckHeadway = 0.25f;
 constexpr double kStuckWindow = 1.5;
+/// A walk waits at most this long for its way to clear. [Units: s]
+constexpr double kMostHeld = 40.0;
 
 bool within(const engine::GameObject* hit, const engine::GameObject& target) {
   for (const engine::GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
@@ -292,6 +294,7 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
   double lastProgress = senses_.now();
   int unstuck = 0;
   int doorTries = 0;
+  double held = 0;  // seconds spent waiting for the way to clear
   for (;;) {
     if (senses_.blocked()) {
       stop();
@@ -300,7 +303,7 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
     }
     const Vec3 feet = senses_.feet();
     if (flat(feet, target) <= radius && std::fabs(feet.y - target.y) < 1.6f) break;
-    if (senses_.now() > deadline) {
+    if (senses_.now() > deadline + held) {
       stop();
       why_ = "did not arrive in time";
       co_return;
@@ -318,6 +321,16 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
         stop();
         why_ = "the way there is shut";
         co_return;
+      }
+      // Where the Grell was last heard along the way, wait for it to move off; not for ever, though.
+      if (cautious && wayUnsafe && held < kMostHeld && wayUnsafe(path)) {
+        stop();
+        co_await engine::WaitForSeconds{0.5f};
+        held += 0.5;
+        planned = -1;
+        lastProgress = senses_.now();
+        lastPlace = senses_.feet();
+        continue;
       }
     }
     if (auto* door = closedDoorAhead(path)) {
@@ -462,6 +475,12 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
       // The action button comes back half a second after the last action; without it the key does nothing.
       const double until = senses_.now() + 1.5;
       while (!senses_.hudShown("HUD/TouchControls/ActionButton") && senses_.now() < until) {
+        co_await engine::NextFrame{};
+      }
+      // The button still names what it was last shown for a frame or two after it comes back: a key
+      // of a pad pressed at once can be its neighbour.
+      for (int settle = 0; settle < 3; ++settle) {
+        look(aim);
         co_await engine::NextFrame{};
       }
       if (senses_.hudShown("HUD/TouchControls/ActionButton") && within(senses_.crosshairObject(kReach), *target)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,10 @@ class BotBody {
 
   /// Whether `path` goes through `door`'s doorway within its first `within` metres.
   static bool pathCrossesDoor(const std::vector<engine::Vec3>& path, game::KRV_OpenCloseBehaviour& door, float within);
+
+  /// Asked of every walk's way while `cautious`: true holds the walk where it stands for a while.
+  std::function<bool(const std::vector<engine::Vec3>&)> wayUnsafe;
+  bool cautious = true;
 
   /// Doors the bot found locked (it tried them); walks avoid nothing, but report them.
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors;

@@ -46,12 +46,7 @@ BotSenses::BotSenses(engine::World& world) : world_(world) {
         if (name == "sound" && f.contains("pos") && isGrellSound(f.value("name", ""))) {
           const auto& p = f["pos"];
           const engine::Vec3 at(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
-          if (hasBody() && glm::length(at - eye()) <= kEarshot) {
-            heard_.push_back({at, t, false, f.value("name", "") == "grellstep"});
-            track_.push_back({at, t, false});
-          }
-          if (heard_.size() > 400) heard_.erase(heard_.begin());
-          if (track_.size() > 256) track_.erase(track_.begin());
+          if (hasBody() && glm::length(at - eye()) <= kEarshot) addSign({at, t, false, f.value("name", "") == "grellstep"});
         } else if (name == "message") {
           messages_.push_back({f.value("key", ""), 0, t});
         } else if (name == "item") {
@@ -135,8 +130,7 @@ void BotSenses::update() {
   if (inSight_) {
     lastSeen_ = now();
     lastSeenAt_ = *inSight_;
-    if (world_.time().frameCount() % 6 == 0) track_.push_back({*inSight_, now(), true});
-    if (track_.size() > 256) track_.erase(track_.begin());
+    if (world_.time().frameCount() % 3 == 0) addSign({*inSight_, now(), true, false});
   }
 }
 
@@ -145,48 +139,78 @@ float BotSenses::stalkerDistance(const engine::Vec3& a, const engine::Vec3& b) {
   return glm::length(engine::Vec2(a.x - b.x, a.z - b.z));
 }
 
-engine::Vec3 BotSenses::threatVelocity() const {
-  const double t = now();
-  if (track_.empty() || t - track_.back().time > 2.0) return engine::Vec3(0);
-  const Threat& latest = track_.back();
-  for (auto it = track_.rbegin(); it != track_.rend(); ++it) {
-    const double dt = latest.time - it->time;
-    if (dt < 0.7) continue;
-    if (dt > 3.0) break;
-    if (glm::length(it->position - latest.position) > 12.0f) continue;  // the other voice
-    return (latest.position - it->position) / static_cast<float>(dt);
+void BotSenses::addSign(const Threat& sign) {
+  // Faster than any creature runs, with room for where a sound is placed on the body.
+  constexpr float kPace = 4.5f, kSlack = 3.0f;
+  Track* best = nullptr;
+  float bestDistance = 1e9f;
+  for (Track& track : tracks_) {
+    const float d = glm::length(sign.position - track.latest.position);
+    const float reach = kPace * static_cast<float>(sign.time - track.latest.time) + kSlack;
+    if (d <= reach && d < bestDistance) {
+      bestDistance = d;
+      best = &track;
+    }
   }
-  return engine::Vec3(0);
+  if (!best) {
+    // There are two voices in the school; a sign from neither's last place starts a track, in place of
+    // the one heard longest ago.
+    if (tracks_.size() < 3) {
+      tracks_.push_back({sign, sign, false});
+      return;
+    }
+    best = &*std::min_element(tracks_.begin(), tracks_.end(),
+                              [](const Track& a, const Track& b) { return a.latest.time < b.latest.time; });
+    *best = {sign, sign, false};
+    return;
+  }
+  // The heading is taken over at least a moment, or a run of steps a third of a second apart says little.
+  if (!best->hasBefore || sign.time - best->before.time > 1.5) {
+    best->before = best->latest;
+    best->hasBefore = true;
+  }
+  best->latest = sign;
+}
+
+engine::Vec3 BotSenses::Track::velocity() const {
+  const double dt = latest.time - before.time;
+  if (!hasBefore || dt < 0.3 || dt > 4.0) return engine::Vec3(0);
+  return (latest.position - before.position) / static_cast<float>(dt);
+}
+
+std::vector<BotSenses::Track> BotSenses::tracks(double maxAge) const {
+  std::vector<Track> out;
+  for (const Track& track : tracks_) {
+    if (now() - track.latest.time <= maxAge) out.push_back(track);
+  }
+  return out;
 }
 
 std::optional<BotSenses::Threat> BotSenses::threat(double maxAge) const {
-  // The nearest sign, not the latest: a far hum (there are two voices in the school) must not
-  // cover the steps that stopped just outside.
   std::optional<Threat> best;
-  const double t = now();
-  const engine::Vec3 me = feet();
   float bestDistance = 1e9f;
-  auto consider = [&](const Threat& sign) {
-    // A sign a few seconds old counts as a little nearer: it may have come on since.
-    const float d = stalkerDistance(sign.position, me) - 2.0f * static_cast<float>(t - sign.time);
+  for (const Track& track : tracks(maxAge)) {
+    const float d = stalkerDistance(track.latest.position, feet());
     if (d < bestDistance) {
       bestDistance = d;
-      best = sign;
+      best = track.latest;
     }
-  };
-  if (t - lastSeen_ <= maxAge) consider(Threat{lastSeenAt_, lastSeen_, true});
-  for (auto it = heard_.rbegin(); it != heard_.rend(); ++it) {
-    if (t - it->time > maxAge) break;
-    consider(*it);
   }
   return best;
 }
 
-bool BotSenses::stepsHeardAwaySince(double since, float distance) const {
-  for (auto it = heard_.rbegin(); it != heard_.rend() && it->time > since; ++it) {
-    if (it->step && stalkerDistance(it->position, feet()) > distance) return true;
+engine::Vec3 BotSenses::threatVelocity() const {
+  const Track* best = nullptr;
+  float bestDistance = 1e9f;
+  for (const Track& track : tracks_) {
+    if (now() - track.latest.time > 2.0) continue;
+    const float d = stalkerDistance(track.latest.position, feet());
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = &track;
+    }
   }
-  return false;
+  return best ? best->velocity() : engine::Vec3(0);
 }
 
 std::vector<BotSenses::SeenItem> BotSenses::visibleItems(float reach) const {

@@ -45,11 +45,20 @@ class BotSenses {
   engine::Vec3 feet() const;
   bool hasBody() const;
 
-  /// Footsteps farther than `distance` were heard after `since`: it walked off. [Units: s, m]
-  bool stepsHeardAwaySince(double since, float distance) const;
-  /// The nearest sign of a Grell (heard or seen) no older than `maxAge`. [Units: s]
+  /// One creature followed by its signs: the latest one is where it is, since it walks only with
+  /// its steps heard, and a silence means it stands where it was last heard or seen.
+  struct Track {
+    Threat latest;
+    Threat before;  // the sign before the latest, for its heading
+    bool hasBefore = false;
+    /// How fast and which way it went between its last two signs. [Units: m/s]
+    engine::Vec3 velocity() const;
+  };
+  /// The creatures followed, each by its latest sign no older than `maxAge`. [Units: s]
+  std::vector<Track> tracks(double maxAge) const;
+  /// The nearest creature's latest sign no older than `maxAge`. [Units: s]
   std::optional<Threat> threat(double maxAge) const;
-  /// How fast the latest signs move, from the heard and seen track of the last two seconds. [Units: m/s]
+  /// How the nearest creature last moved. [Units: m/s]
   engine::Vec3 threatVelocity() const;
   /// The Grell's own measure of distance: another floor counts five metres farther. [Units: m]
   static float stalkerDistance(const engine::Vec3& a, const engine::Vec3& b);
@@ -85,10 +94,12 @@ class BotSenses {
  private:
   bool lineOfSight(const engine::Vec3& from, const engine::Vec3& to, const engine::GameObject& target) const;
 
+  /// A sign joins the track it could have come from at a creature's pace, or starts a new one.
+  void addSign(const Threat& sign);
+
   engine::World& world_;
   int listener_ = 0;
-  std::vector<Threat> heard_;
-  std::vector<Threat> track_;  // heard and seen, in order
+  std::vector<Track> tracks_;
   std::optional<engine::Vec3> inSight_;
   double lastSeen_ = -1e9;
   engine::Vec3 lastSeenAt_{0, 0, 0};

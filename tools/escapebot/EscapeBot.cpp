@@ -39,25 +39,33 @@ std::string at(const std::string& path) { return kSchool + path; }
 
 // The containers an item may be dealt into, by where they stand.
 const std::vector<std::string> kOuterContainers = {
-    "Floor1/Corridor1/Lockers/LOCKER_1", "Floor1/Corridor1/Lockers/LOCKER_2", "Floor1/Corridor1/Lockers/LOCKER_3",
-    "Floor1/Corridor1/Lockers/LOCKER_4", "Floor1/Corridor1/Lockers/LOCKER_5", "Floor1/Baths/Cubicles/TOILET_1",
+    "Floor1/Corridor1/Lockers/LOCKER_5", "Floor1/Corridor1/Lockers/LOCKER_4", "Floor1/Corridor1/Lockers/LOCKER_3",
+    "Floor1/Corridor1/Lockers/LOCKER_2", "Floor1/Corridor1/Lockers/LOCKER_1", "Floor1/Baths/Cubicles/TOILET_1",
     "Floor1/Baths/Cubicles/TOILET_2",    "Floor1/Baths/Cubicles/TOILER_3",    "Floor1/Baths/Cubicles/TOILET_4",
     "Floor1/Baths/Cubicles/TOILET_5",    "Floor1/Baths/Cubicles/TOILER_6",    "Floor1/Lab/DENTAL_DRAWER1",
     "Floor1/Lab/DENTAL_DRAWER2",         "Floor1/Lab/DENTAL_DRAWER_3",        "Floor1/Lab/LAB_BED"};
 const std::vector<std::string> kInnerContainers = {
     "Floor1/Corridor1/Lockers/LOCKER_6", "Floor1/Corridor1/Lockers/LOCKER_7", "Floor1/Corridor1/Lockers/LOCKER_8",
-    "Floor1/Corridor1/Lockers/LOCKER_9", "Floor1/Corridor1/Lockers/LOCKER_10", "Floor1/Gym/POTRO"};
+    "Floor1/Corridor1/Lockers/LOCKER_9", "Floor1/Corridor1/Lockers/LOCKER_10"};
+// The vaulting horse stands in the gym, whose far end sets the second creature loose: looked into
+// only when an item needed is nowhere else.
+const std::vector<std::string> kGymContainers = {"Floor1/Gym/POTRO"};
 const std::vector<std::string> kKitchenContainers = {"Floor1/KitchenBig/KITCHEN_DRAWER_1", "Floor1/KitchenBig/KITCHEN_DRAWER_2",
                                                      "Floor1/KitchenBig/KITCHEN_DRAWER_3", "Floor1/KitchenBig/FRIDGE",
                                                      "Floor1/KitchenBig/KITCHEN_SELF_1"};
 
 /// Sight or sound of the Grell this close sends the bot into hiding. [Units: m]
 constexpr float kSeenDanger = 15.0f;
-constexpr float kHeardDanger = 9.0f;
-/// Nothing seen and nothing heard closer than this for four seconds: the bot goes on. [Units: m]
-constexpr float kCalmDistance = 15.0f;
-/// A Grell last heard close and silent since is taken to wait there this long. [Units: s]
-constexpr double kSilentWait = 20.0;
+constexpr float kHeardDanger = 11.0f;
+/// Every creature last heard or seen farther than this: the bot goes on. [Units: m]
+constexpr float kCalmDistance = 16.0f;
+/// Silent since it was last heard this close, it is taken to stand there. [Units: m]
+constexpr float kStandingDanger = 7.0f;
+/// A walk is not begun that passes this close to where a creature was last heard or seen. [Units: m]
+constexpr float kWayClearance = 13.0f;
+/// Signs older than this no longer say where a creature is: it walks off with its steps heard, so
+/// a silence this long is taken for its absence from earshot. [Units: s]
+constexpr double kSilentWait = 45.0;
 /// The player's walking speed. [Units: m/s]
 constexpr float kWalkSpeed = 3.2f;
 /// A search or fetch gives up on one container after this long. [Units: s]
@@ -117,6 +125,7 @@ EscapeBot::EscapeBot(app::ScriptHost& host)
       {"open_safe", [this] { return openSafe(); }},
       {"escape", [this] { return escape(); }},
   };
+  body_->wayUnsafe = [this](const std::vector<Vec3>& path) { return wayNearGrell(path); };
   restartPlan();
 }
 
@@ -134,7 +143,12 @@ void EscapeBot::learnTheSchool() {
   areaPoints_.clear();
   hidingPlaces_.clear();
   // The hiding places, as the level note lists them: quick spots (beds, curtains) and cupboards with a door.
+  // The gym's far end sets the second creature loose: no hiding there.
+  engine::GameObject* trap = world().Find(at("Floor1/Gym/YsoldeTrap"));
+  const float trapFrom = trap ? trap->transform().position().x - 2.0f : 1e9f;
+  auto pastTheTrap = [&](const Vec3& p) { return trap && p.x > trapFrom && p.z < -2.0f && p.y < 2.0f; };
   for (auto* spot : world().FindObjectsOfType<game::KRV_FastHide>()) {
+    if (pastTheTrap(spot->transform().position())) continue;
     hidingPlaces_.push_back({&spot->gameObject(), nullptr, body_->walkablePointNear(spot->transform().position(), 1.0f)});
   }
   for (auto* inside : world().FindObjectsOfType<game::KRV_HiddenTrigger>()) {
@@ -205,14 +219,41 @@ void EscapeBot::restartPlan() {
 
 bool EscapeBot::inDanger() const {
   const Vec3 me = senses_->feet();
-  if (auto seen = senses_->grellInSight()) return BotSenses::stalkerDistance(*seen, me) < kSeenDanger;
-  if (auto heard = senses_->threat(1.0)) {
-    const float d = BotSenses::stalkerDistance(heard->position, me);
+  if (auto seen = senses_->grellInSight()) {
+    if (BotSenses::stalkerDistance(*seen, me) < kSeenDanger) return true;
+  }
+  for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
+    const float d = BotSenses::stalkerDistance(track.latest.position, me);
+    const double age = senses_->now() - track.latest.time;
+    // Silent, it stands where it was last heard: walking up to it is walking into it.
+    if (d < kStandingDanger) return true;
+    if (age > 1.5) continue;
     // Coming this way (to a noise the bot made, most often) it is dangerous from farther.
-    const Vec3 v = senses_->threatVelocity();
-    const Vec3 toMe = me - heard->position;
-    const bool approaching = glm::length(v) > 1.0f && glm::dot(v, toMe) > 0.5f * glm::length(v) * glm::length(toMe);
-    return d < kHeardDanger || (approaching && d < kHeardDanger + 6.0f);
+    const Vec3 v = track.velocity();
+    const Vec3 toMe = me - track.latest.position;
+    const bool approaching = glm::length(v) > 0.6f && glm::dot(v, toMe) > 0.5f * glm::length(v) * glm::length(toMe);
+    if (d < kHeardDanger || (approaching && d < kHeardDanger + 10.0f)) return true;
+  }
+  return false;
+}
+
+bool EscapeBot::wayNearGrell(const std::vector<Vec3>& path) const {
+  // Along the way, anywhere it was last heard or seen on the same floor: it would see the bot coming.
+  // A way that keeps as far from it as the bot stands now is taken.
+  for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
+    const Vec3 g = track.latest.position;
+    const float clearance = std::min(kWayClearance, BotSenses::stalkerDistance(g, senses_->feet()) - 1.0f);
+    float walked = 0;
+    for (std::size_t i = 1; i < path.size() && walked < 45.0f; ++i) {
+      const Vec3 a = path[i - 1], b = path[i];
+      const float leg = glm::length(b - a);
+      const int n = std::max(1, static_cast<int>(leg / 1.0f));
+      for (int k = 0; k <= n; ++k) {
+        const Vec3 q = a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
+        if (std::fabs(q.y - g.y) < 2.0f && flat(q, g) < clearance) return true;
+      }
+      walked += leg;
+    }
   }
   return false;
 }
@@ -259,9 +300,11 @@ void EscapeBot::update() {
     restartPlan();
   }
   if (!senses_->inControl()) return;
+  body_->cautious = !hiding_;
   noticeItems();
   if (!hiding_ && inDanger()) {
     hiding_ = true;
+    body_->cautious = false;
     planRoutine_ = engine::Routine();
     body_->stop();
     hideRoutine_ = hide();
@@ -323,14 +366,18 @@ engine::Routine EscapeBot::runStep(std::size_t index) {
 
 bool EscapeBot::calm() const {
   if (senses_->grellInSight()) return false;
-  const auto t = senses_->threat(4.0);
-  if (t && BotSenses::stalkerDistance(t->position, senses_->feet()) <= kCalmDistance) return false;
-  // Standing still it makes no sound: silence is not its absence. Where it was last heard close by
-  // it may still wait, for a while.
-  const auto last = senses_->threat(kSilentWait);
-  if (!last || BotSenses::stalkerDistance(last->position, senses_->feet()) > kCalmDistance) return true;
-  // Unless its steps were heard going off since.
-  return senses_->stepsHeardAwaySince(last->time + 1.0, kCalmDistance);
+  // Every creature last heard or seen far off, or heard walking away from farther than danger.
+  for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
+    const float d = BotSenses::stalkerDistance(track.latest.position, senses_->feet());
+    if (d > kCalmDistance) continue;
+    const Vec3 v = track.velocity();
+    const Vec3 toMe = senses_->feet() - track.latest.position;
+    const bool leaving = track.latest.step && senses_->now() - track.latest.time < 2.0 && glm::length(v) > 0.6f &&
+                         glm::dot(v, toMe) < 0.0f;
+    if (leaving && d > kHeardDanger + 3.0f) continue;
+    return false;
+  }
+  return true;
 }
 
 bool EscapeBot::pathKeepsClear(const Vec3& p, const Vec3& grell, float clearance) const {
@@ -363,7 +410,7 @@ float EscapeBot::timeMargin(const Vec3& p, float mine, const BotSenses::Threat& 
   float theirs = 0;
   for (std::size_t i = 1; i < path.size(); ++i) theirs += glm::length(path[i] - path[i - 1]);
   if (!complete || path.empty()) theirs = BotSenses::stalkerDistance(grell.position, p) + 10.0f;
-  const float age = static_cast<float>(senses_->now() - grell.time);
+  const float age = std::min(10.0f, static_cast<float>(senses_->now() - grell.time));
   return (theirs / grellSpeed(grell.seen) - age * 0.5f) - mine / kWalkSpeed;
 }
 
@@ -583,6 +630,13 @@ engine::Routine EscapeBot::takeSeen(int id) {
     if (senses_->carriedId() == id) break;
     // A neighbour's open door may stand in the way: shut it and look again.
     co_await shutOpenLockersNear(item->transform().position(), nullptr);
+    // Dropped in a wardrobe at a capture, it lies behind the shut door.
+    for (const HidingPlace& place : hidingPlaces_) {
+      if (!place.door || place.door->isOpenedOrOpening()) continue;
+      if (glm::length(place.zone->transform().position() - item->transform().position()) > 1.3f) continue;
+      co_await body_->touch(&place.door->gameObject(), BotBody::aimPointOf(place.door->gameObject()), kWalkTimeout);
+      co_await engine::WaitForSeconds{0.9f};
+    }
     if (auto from = seenFrom_.find(id); from != seenFrom_.end()) co_await body_->walkTo(from->second, 0.25f, 10.0f);
   }
   stepOk_ = senses_->carriedId() == id;
@@ -611,6 +665,7 @@ engine::Routine EscapeBot::fetch(int id) {
   if (!seen_.count(id)) co_await search(kOuterContainers, id);
   if (!seen_.count(id)) co_await search(kInnerContainers, id);
   if (!seen_.count(id)) co_await search(kKitchenContainers, id);
+  if (!seen_.count(id)) co_await search(kGymContainers, id);
   if (!seen_.count(id)) {
     stepOk_ = false;
     stepWhy_ = "item " + std::to_string(id) + " was found in no container the bot could reach";
@@ -715,9 +770,9 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
     if (!found.empty()) break;
   }
   emit("searched", path + (found.empty() ? ": empty" : ": item " + found));
-  // Shut again: an open locker door stands across its neighbours' fronts.
-  // (A drawer stays out: what lies on it would take the touch meant for it.)
-  if (openable && openable->type != game::KRV_objectType::DRAWER && openable->isOpenedOrOpening()) {
+  // Left open: shutting it by hand is heard. Its leaf may stand across a neighbour's front, and is
+  // shut when it does (a drawer stays out: what lies on it would take the touch meant for it).
+  if (false && openable && openable->type != game::KRV_objectType::DRAWER && openable->isOpenedOrOpening()) {
     co_await engine::WaitForSeconds{0.3f};
     co_await body_->touch(&openable->gameObject(), BotBody::aimPointOf(openable->gameObject()), 10.0f);
     co_await engine::WaitForSeconds{0.6f};
@@ -778,28 +833,51 @@ engine::Routine EscapeBot::readCode(std::string textPath, std::string* into) {
   stepOk_ = true;
 }
 
+std::string EscapeBot::padDisplay(const std::string& padPath) const {
+  // What the pad's little screen shows, left to right.
+  std::string shown;
+  for (int slot = 1; slot <= 4; ++slot) {
+    if (auto text = senses_->readText(at(padPath + "/Display/Slot" + std::to_string(slot) + "/Text"), 3.0f)) shown += *text;
+  }
+  return digitsOf(shown);
+}
+
 engine::Routine EscapeBot::enterCode(std::string padPath, const std::string* code) {
   stepOk_ = false;
   if (code->empty()) {
     stepWhy_ = "no code known for " + padPath;
     co_return;
   }
-  for (char digit : *code + "A") {
-    const std::string key = digit == 'A' ? "/Keys/KeyAccept" : std::string("/Keys/Key") + digit;
+  auto press = [&](const std::string& key) -> engine::Routine {
     engine::GameObject* k = world().Find(at(padPath + key));
     if (!k) {
       stepWhy_ = "the pad " + padPath + " has no " + key;
       co_return;
     }
     co_await body_->touch(k, BotBody::aimPointOf(*k), kWalkTimeout);
-    if (!body_->ok()) {
-      stepWhy_ = body_->why();
-      co_return;
-    }
+    if (!body_->ok()) stepWhy_ = body_->why();
     co_await engine::WaitForSeconds{0.55f};
+  };
+  // A wrong code is confirmed loudly: the screen is read before the accept key, and cleared when
+  // it shows anything else.
+  bool typed = false;
+  for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+    stepWhy_.clear();
+    if (!padDisplay(padPath).empty()) co_await press("/Keys/KeyClear");
+    for (char digit : *code) {
+      co_await press(std::string("/Keys/Key") + digit);
+      if (!stepWhy_.empty()) co_return;
+      if (padDisplay(padPath) != code->substr(0, padDisplay(padPath).size())) break;
+    }
+    typed = padDisplay(padPath) == *code;
   }
-  engine::GameObject* leaf = world().Find(at(padPath + "/../Door/Leaf"));
-  if (!leaf) leaf = world().Find(at(padPath.substr(0, padPath.rfind('/')) + "/Door/Leaf"));
+  if (!typed) {
+    stepWhy_ = "the pad " + padPath + " shows " + padDisplay(padPath) + ", not " + *code;
+    co_return;
+  }
+  co_await press("/Keys/KeyAccept");
+  if (!stepWhy_.empty()) co_return;
+  engine::GameObject* leaf = world().Find(at(padPath.substr(0, padPath.rfind('/')) + "/Door/Leaf"));
   auto* door = leaf ? leaf->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr;
   const double until = senses_->now() + 3.0;
   while (door && !door->isOpenedOrOpening() && senses_->now() < until) co_await engine::NextFrame{};

@@ -50,6 +50,8 @@ class EscapeBot {
   void finish(int code, const std::string& status, const std::string& detail);
   void restartPlan();
   bool inDanger() const;
+  /// The walk passes where a creature was last heard or seen.
+  bool wayNearGrell(const std::vector<engine::Vec3>& path) const;
   void noticeItems();
   engine::World& world() const;
 
@@ -84,6 +86,8 @@ class EscapeBot {
   engine::Routine touchPath(std::string path);
   engine::Routine readCode(std::string textPath, std::string* into);
   engine::Routine enterCode(std::string padPath, const std::string* code);
+  /// The digits a pad's screen shows.
+  std::string padDisplay(const std::string& padPath) const;
   engine::Routine openInnerSchool();
   engine::Routine fallingKey();
   engine::Routine waitForPrayerNote();

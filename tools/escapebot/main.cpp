@@ -86,10 +86,11 @@ int main(int argc, char** argv) {
       }
       if (trace && host.world().time().frameCount() % 15 == 0) {
         // Where the Grell really is, for whoever reads the trace beside the bot's own.
-        if (auto* g = game::KRV_ZombieBehaviour::instance) {
+        for (auto* g : host.world().FindObjectsOfType<game::KRV_ZombieBehaviour>()) {
           const engine::Vec3 p = g->transform().position();
-          std::fprintf(stderr, "t=%.2f grell %.2f %.2f %.2f state %d see %d\n", host.world().time().time(), p.x, p.y,
-                       p.z, static_cast<int>(g->state()), g->canSeePlayer ? 1 : 0);
+          std::fprintf(stderr, "t=%.2f %s %.2f %.2f %.2f state %d see %d\n", host.world().time().time(),
+                       g == game::KRV_ZombieBehaviour::instance ? "grell" : "ysolde", p.x, p.y, p.z,
+                       static_cast<int>(g->state()), g->canSeePlayer ? 1 : 0);
         }
       }
       bot.update();
