@@ -630,6 +630,18 @@ engine::Routine EscapeBot::takeSeen(int id) {
     if (senses_->carriedId() == id) break;
     // A neighbour's open door may stand in the way: shut it and look again.
     co_await shutOpenLockersNear(item->transform().position(), nullptr);
+    // A drawer under a worktop (the kitchen's) is pulled out: what rides on it lies under the top.
+    {
+      // The drawer it rides on.
+      game::KRV_OpenCloseBehaviour* lid = nullptr;
+      for (engine::Transform* up = item->transform().parent(); up && !lid; up = up->parent()) {
+        lid = up->gameObject().GetComponent<game::KRV_OpenCloseBehaviour>();
+      }
+      if (lid && lid->type == game::KRV_objectType::DRAWER && !lid->isOpenedOrOpening()) {
+        co_await body_->touch(&lid->gameObject(), BotBody::aimPointOf(lid->gameObject()), kWalkTimeout);
+        co_await engine::WaitForSeconds{0.9f};
+      }
+    }
     // Dropped in a wardrobe at a capture, it lies behind the shut door.
     for (const HidingPlace& place : hidingPlaces_) {
       if (!place.door || place.door->isOpenedOrOpening()) continue;
