@@ -4,7 +4,8 @@
 # mix (stereo, 44.1 kHz, 16 bit) to a file in real time.
 #   scripts/listen.sh SCRIPT.jsonl OUT.wav [more game options]
 # The event log is written beside the recording (OUT.events.jsonl).
-# MUSIC=off mutes the background music, to hear the school and the Grell alone.
+# MUSIC=off mutes the background music, to hear the school and the Grell alone;
+# SCENE=KRV_Intro records the intro instead of the school.
 set -eu
 [ $# -ge 2 ] || { echo "usage: $0 SCRIPT.jsonl OUT.wav [game options]" >&2; exit 2; }
 script=$1
@@ -28,4 +29,4 @@ if [ "${MUSIC:-on}" = off ]; then
   script="$work/script.jsonl"
 fi
 ALSOFT_CONF="$work/alsoft.conf" ALSOFT_DRIVERS= "$game" --headless --sound-device --seed 3 \
-  --scene "KRV_School Scene" --data-dir "$work/data" --script "$script" --events "${out%.wav}.events.jsonl" "$@"
+  --scene "${SCENE:-KRV_School Scene}" --data-dir "$work/data" --script "$script" --events "${out%.wav}.events.jsonl" "$@"

@@ -9,6 +9,7 @@
 
 #include "ContentWorld.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioOcclusion.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -184,7 +185,21 @@ TEST_F(SchoolLevelTest, CrawlSpacesAreCrawlFloorAndThePitHasNoFloorAtAll) {
   EXPECT_FALSE(nav().nearestPoint({20.0f, -3.2f, 10.95f}, 0.8f).has_value()) << "nothing walkable in the lift shaft";
 }
 
-TEST_F(SchoolLevelTest, TheBuildingsAmbienceBedPlaysFromTheStartEverywhere) {
+// The school and the intro are the same building on the same night, and sound the same: the bed of
+// the building under everything, and walls, floors and ceilings that muffle what is heard through them.
+struct BuildingSound {
+  const char* name;
+  const char* scene;
+  const char* start;  ///< where the player wakes
+  Vec3 along;         ///< from the ear to a sound in the same room or corridor, nothing between
+};
+class BuildingSoundTest : public ::testing::TestWithParam<BuildingSound> {};
+
+TEST_P(BuildingSoundTest, TheAmbienceBedPlaysUnderEverythingAndTheStructureMuffles) {
+  ContentWorld w;
+  std::string error;
+  ASSERT_TRUE(w.start(GetParam().scene, error)) << error;
+  w.runFor(0.5f);
   GameObject* bed = w.world().Find("Ambience", true);
   ASSERT_NE(bed, nullptr);
   auto* source = bed->GetComponent<engine::AudioSource>();
@@ -196,7 +211,24 @@ TEST_F(SchoolLevelTest, TheBuildingsAmbienceBedPlaysFromTheStartEverywhere) {
   EXPECT_FALSE(source->spatial()) << "heard the same all over the building";
   EXPECT_GT(source->volume(), 0.0f);
   EXPECT_LT(source->volume(), 0.5f) << "a bed under the steps, not over them";
+
+  auto acoustics = w.world().FindObjectsOfType<engine::AudioOcclusion>();
+  ASSERT_EQ(acoustics.size(), 1u);
+  GameObject* start = w.world().Find(GetParam().start, true);
+  ASSERT_NE(start, nullptr);
+  const Vec3 ear = start->transform().position() + Vec3(0, 1.4f, 0);
+  const engine::SoundPath open = acoustics.front()->Probe(ear, ear + GetParam().along, nullptr);
+  EXPECT_EQ(open, engine::SoundPath{}) << "nothing between";
+  // The next storey up: through the ceiling (and the floor above, in the school).
+  const engine::SoundPath above = acoustics.front()->Probe(ear, ear + Vec3(0, 3.5f, 0), nullptr);
+  EXPECT_LT(above.gain, 0.5f);
+  EXPECT_LT(above.gainHF, 0.5f) << "darker as well as quieter";
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, BuildingSoundTest,
+                         ::testing::Values(BuildingSound{"School", kSchool, "School/Floor1/StartRoom/PlayerStart", {0, 0, -1.5f}},
+                                           BuildingSound{"Intro", "KRV_Intro", "Corridor/PlayerStart", {0, 0, 9.0f}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SchoolLevelTest, HidingPlacesTrapsAndLandmarksAreInPlace) {
   EXPECT_GE(w.world().FindObjectsOfType<game::KRV_FastHide>(true).size(), 5u) << "beds, the lab bed, curtains";
