@@ -19,6 +19,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMeshSurface.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RaycastHit.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
@@ -26,6 +30,7 @@
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
+#include "game/world/KRV_OpenCloseBehaviour.h"
 
 namespace test {
 namespace {
@@ -71,6 +76,35 @@ class SchoolRun {
 
   engine::World& world() { return *world_; }
   KRV_ZombieBehaviour* grell() { return grell_; }
+  game::KRV_MyController* player() { return game::KRV_PlayersManager::CurrentChild(); }
+
+  /// Both creatures stand still with no routine running: only what a test calls happens.
+  void holdCreatures() {
+    for (KRV_ZombieBehaviour* c : {grell_, ysolde_}) {
+      if (c) c->BlockGrell();
+    }
+  }
+  /// Puts the creature's feet at `feet`, facing `yawDegrees`, idle, with no path.
+  void placeCreature(KRV_ZombieBehaviour& c, const engine::Vec3& feet, float yawDegrees) {
+    const engine::Vec3 offset = c.feetPosition ? -c.feetPosition->localPosition() : engine::Vec3(0);
+    c.Teleport(feet + offset);
+    c.ClearDestination();
+    c.transform().setEulerAngles({0, yawDegrees, 0});
+    c.setState(GrellState::IDLE);
+    c.canSeePlayer = false;
+    sync();
+  }
+  void placePlayer(const engine::Vec3& feet, float yawDegrees) {
+    game::KRV_MyController& p = *player();
+    p.transform().setPosition(feet - p.feetPosition->localPosition());
+    p.transform().setEulerAngles({0, yawDegrees, 0});
+    p.isHidden = false;
+    sync();
+  }
+  void sync() { world_->service<engine::PhysicsWorld>().SyncTransforms(); }
+  void step(double seconds) {
+    for (long f = 0, n = std::lround(seconds / kFrame); f < n; ++f) world_->step(kFrame);
+  }
   KRV_ZombieBehaviour* ysolde() { return ysolde_; }
 
   // Steps `seconds` with the player kept hidden where he stands, and tracks both creatures.
@@ -174,6 +208,127 @@ TEST(GrellInTheSchool, PatrolLegsLeadSomewhereForBothCreatures) {
     EXPECT_LT(ysolde.walked, 0.5);
   }
 }
+
+
+// ---------------------------------------------------------------- sight
+
+// The Grell's eye and the point of the player it aims at, above the feet. [Units: m]
+constexpr float kGrellEyeAboveFeet = 0.75f + 0.7f;
+constexpr float kPlayerAimAboveFeet = 1.2f - 0.2f;
+
+// Its sight stops where the school's solid things stop a view, and nowhere else: for
+// pairs of walkable points across both floors, the Grell's ray (its own mask, triggers
+// included, as rays meet them) is blocked exactly where a ray against every solid
+// collider (triggers left out) is. A wall, floor or door on a layer the mask leaves out
+// would let it see through; a trigger or stray collider on a masked layer would blind it.
+TEST(GrellInTheSchool, ItsSightStopsAtEverySolidThingAndAtNothingElse) {
+  SchoolRun school(1, 1);
+  ASSERT_NE(school.grell(), nullptr);
+  school.world().step(kFrame);
+  school.holdCreatures();
+  engine::World& w = school.world();
+  const KRV_ZombieBehaviour& grell = *school.grell();
+  const auto& surface = w.service<engine::NavMeshSurface>();
+  std::vector<engine::Vec3> points;
+  for (float y : {0.0f, 3.6f}) {
+    for (float x = -28; x <= 28; x += 1.0f) {
+      for (float z = -12; z <= 12; z += 1.0f) {
+        const auto n = surface.NearestPoint({x, y, z}, 0.4f);
+        if (n && std::hypot(n->x - x, n->z - z) < 0.2f && std::fabs(n->y - y) < 0.5f) points.push_back(*n);
+      }
+    }
+  }
+  ASSERT_GT(points.size(), 1000u);
+  // Layers of content/scenes/tags_and_layers.json: no view is stopped by the bodies or by
+  // the crawl entrances' trigger volumes.
+  const std::uint32_t player = 1u << 12;
+  const std::uint32_t unseen = (1u << engine::PhysicsWorld::kIgnoreRaycastLayer) | player | (1u << 13) | (1u << 15);
+  // The first collider on the way that is no creature's and not the player's.
+  auto blocker = [&](const engine::Vec3& from, const engine::Vec3& to, std::uint32_t mask,
+                     engine::QueryTriggerInteraction triggers) -> engine::GameObject* {
+    for (const engine::RaycastHit& h : engine::PhysicsWorld::RaycastAll(w, from, to - from, glm::length(to - from), mask, triggers)) {
+      if (!h.gameObject || h.gameObject->compareTag("Player")) continue;
+      if (h.transform && h.transform->root()->gameObject().GetComponent<KRV_ZombieBehaviour>()) continue;
+      return h.gameObject;
+    }
+    return nullptr;
+  };
+  int pairs = 0;
+  std::map<std::string, int> seenThrough, blindedBy;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t j = i % 2; j < points.size(); j += 2) {
+      const engine::Vec3 from = points[i] + engine::Vec3(0, kGrellEyeAboveFeet, 0);
+      const engine::Vec3 to = points[j] + engine::Vec3(0, kPlayerAimAboveFeet, 0);
+      const float d = glm::length(to - from);
+      if (d < 1 || d > grell.distanceToSeePlayer) continue;
+      ++pairs;
+      engine::GameObject* sight = blocker(from, to, grell.layersToCheckifSeePlayer & ~player, engine::QueryTriggerInteraction::Collide);
+      engine::GameObject* solid = blocker(from, to, ~unseen, engine::QueryTriggerInteraction::Ignore);
+      if (!sight && solid) ++seenThrough[solid->path()];
+      if (sight && !solid) ++blindedBy[sight->path()];
+    }
+  }
+  EXPECT_GT(pairs, 100000);
+  for (const auto& [path, n] : seenThrough) ADD_FAILURE() << "the Grell sees through " << path << " (" << n << " views)";
+  for (const auto& [path, n] : blindedBy) ADD_FAILURE() << "the Grell's sight is stopped by " << path << " (" << n << " views)";
+}
+
+struct SightCase {
+  const char* name;
+  int mode;
+  engine::Vec3 grell;
+  float grellYaw;
+  engine::Vec3 player;
+  /// Classroom 1's door stands open.
+  bool doorOpen;
+  bool sees;
+  bool reacts;
+};
+void PrintTo(const SightCase& c, std::ostream* os) { *os << c.name; }
+
+class GrellSightInTheSchool : public ::testing::TestWithParam<SightCase> {};
+
+// One decision of the Grell, standing idle in the ground-floor corridor (or the stair hall),
+// with the player placed: whether its ray reaches him, and whether it turns to the chase.
+TEST_P(GrellSightInTheSchool, SeesByRangeAngleWallsAndDoors) {
+  const SightCase& c = GetParam();
+  SchoolRun school(1, c.mode);
+  ASSERT_NE(school.grell(), nullptr);
+  school.world().step(kFrame);
+  school.holdCreatures();
+  if (c.doorOpen) {
+    engine::GameObject* leaf = school.world().Find("School/Floor1/Classroom1/Door/Leaf");
+    ASSERT_NE(leaf, nullptr);
+    auto* door = leaf->GetComponent<game::KRV_OpenCloseBehaviour>();
+    ASSERT_NE(door, nullptr);
+    door->Touched(false, false);
+    school.step(3.0);
+    ASSERT_EQ(door->state, game::openState::OPENED);
+  }
+  KRV_ZombieBehaviour& grell = *school.grell();
+  school.placeCreature(grell, c.grell, c.grellYaw);
+  school.placePlayer(c.player, c.grellYaw + 180);
+  grell.IA();
+  EXPECT_EQ(grell.canSeePlayer, c.sees);
+  const bool reacted = grell.state() == GrellState::SEEN_PLAYER || grell.state() == GrellState::FOLLOWING_PLAYER;
+  EXPECT_EQ(reacted, c.reacts) << game::grellStateName(grell.state());
+}
+
+// Corridor 1 runs along x at z = 0; Classroom 1's door is at (-9, 0, 2), its room north of it.
+INSTANTIATE_TEST_SUITE_P(
+    Table, GrellSightInTheSchool,
+    ::testing::Values(
+        SightCase{"TenMetresAheadInTheCorridor", 1, {-20, 0, 0}, 90, {-10, 0, 0}, false, true, true},
+        SightCase{"BeyondItsFifteenMetres", 1, {-20, 0, 0}, 90, {-4, 0, 0}, false, false, false},
+        SightCase{"HardestModeSevenMetres", 2, {-20, 0, 0}, 90, {-13, 0, 0}, false, true, true},
+        SightCase{"HardestModeBeyondEight", 2, {-20, 0, 0}, 90, {-11, 0, 0}, false, false, false},
+        SightCase{"BehindItSeenButNotNoticed", 1, {-20, 0, 0}, 90, {-26, 0, 0}, false, true, false},
+        SightCase{"BehindItWithinTwoMetres", 1, {-20, 0, 0}, 90, {-21.5f, 0, 0}, false, true, true},
+        SightCase{"ThroughAShutClassroomDoor", 1, {-9, 0, -1}, 0, {-9, 0, 4}, false, false, false},
+        SightCase{"ThroughTheOpenedDoor", 1, {-9, 0, -1}, 0, {-9, 0, 4}, true, true, true},
+        SightCase{"ThroughTheClassroomWall", 1, {-4, 0, -1}, 0, {-4, 0, 4}, false, false, false},
+        SightCase{"UpThroughTheStairHallsUpperFloor", 1, {-20, 0, -1}, 45, {-13, 3.6f, 8}, false, false, false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
 
 }  // namespace
 }  // namespace test
