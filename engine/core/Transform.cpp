@@ -15,6 +15,7 @@ void Transform::markDirty() {
   }
   dirty_ = true;
   ++version_;
+  if (listener_) listener_->poseChanged();
   for (Transform* c : children_) c->markDirty();
 }
 

@@ -12,6 +12,17 @@ class GameObject;
 
 enum class Space { Self, World };
 
+// Told when a transform's world pose may have changed: it, an ancestor or its
+// parenting moved. Lets a system follow a few moving transforms among many
+// still ones without looking at all of them.
+class PoseListener {
+ public:
+  virtual void poseChanged() = 0;
+
+ protected:
+  ~PoseListener() = default;
+};
+
 // Position, rotation and scale in a hierarchy. The world pose is cached and
 // recomputed lazily; every change bumps `poseVersion` on this transform and
 // its descendants so colliders and the renderer can tell what moved.
@@ -76,6 +87,11 @@ class Transform : public Object {
     return version_;
   }
 
+  /// One listener at most; null removes it. Only told of changes after its
+  /// next poseVersion() read: a transform whose cache is stale has told already.
+  void setPoseListener(PoseListener* listener) { listener_ = listener; }
+  PoseListener* poseListener() const { return listener_; }
+
  private:
   void markDirty();
   void updateCache() const;
@@ -86,6 +102,7 @@ class Transform : public Object {
   // transform each step, and one cache line then holds them.
   mutable bool dirty_ = true;
   mutable unsigned long version_ = 1;
+  PoseListener* listener_ = nullptr;
   friend class World;
   std::vector<Transform*> children_;
   Vec3 localPosition_{0, 0, 0};

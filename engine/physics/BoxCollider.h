@@ -10,9 +10,9 @@ class BoxCollider : public Collider {
   ColliderShape shape() const override;
 
   /// Centre of the box in the object's space. [Units: m]
-  Vec3 center{0, 0, 0};
+  ColliderField<Vec3> center = Vec3(0, 0, 0);
   /// Edge lengths before the transform's scale. [Units: m] [Limits: >= 0 per axis; 1 mm is the smallest used]
-  Vec3 size{1, 1, 1};
+  ColliderField<Vec3> size = Vec3(1, 1, 1);
 };
 
 }  // namespace engine

@@ -100,6 +100,7 @@ BulletScene::~BulletScene() {
     if (c->object) dynamics_->removeCollisionObject(c->object.get());
     c->collider->physicsEntry_ = nullptr;
   }
+  for (auto& [transform, watch] : watches_) watch->transform->setPoseListener(nullptr);
   for (auto& b : bodies_) {
     if (b->inWorld) dynamics_->removeRigidBody(b->body.get());
     b->rb->physicsEntry_ = nullptr;
@@ -166,6 +167,8 @@ void BulletScene::addCollider(Collider& collider) {
   e.index = colliders_.size();
   collider.physicsEntry_ = &e;
   colliders_.push_back(std::move(entry));
+  if (e.colliderClass == ColliderClass::Other) alwaysChecked_.push_back(&e);
+  watchTransform(e);  // before the build, whose poseVersion read arms the watch
   buildCollider(e);
   if (e.controller) reattachSubtree(collider.gameObject());
 }
@@ -186,6 +189,8 @@ void BulletScene::removeCollider(Collider& collider, bool notifyExits) {
     }
   }
   const bool wasController = e->controller != nullptr;
+  unwatchTransform(*e);
+  if (e->colliderClass == ColliderClass::Other) std::erase(alwaysChecked_, e);
   detachCollider(*e);
   collider.physicsEntry_ = nullptr;
   const std::size_t index = e->index;

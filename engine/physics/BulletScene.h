@@ -9,11 +9,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <vector>
 
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/ColliderShape.h"
 #include "engine/physics/ContactPoint.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -40,6 +42,17 @@ enum class EntryKind : std::uint8_t { Static, Trigger, Body, Controller };
 
 struct ColliderEntry;
 struct BodyEntry;
+class BulletScene;
+
+// Hung on the transform of every registered collider: a move puts it once on
+// the scene's list of moved transforms, so the step looks at those alone.
+struct TransformWatch final : PoseListener {
+  BulletScene* scene = nullptr;
+  Transform* transform = nullptr;
+  std::vector<ColliderEntry*> entries;  // the colliders on that transform
+  bool queued = false;
+  void poseChanged() override;
+};
 
 // Hung on every Bullet collision object as its user pointer; read by the pair
 // filter and the query callbacks.
@@ -98,6 +111,7 @@ struct ColliderEntry {
   std::unique_ptr<btCollisionObject> object;  // standalone (static, trigger, controller)
   std::unique_ptr<btConvexShape> sweepShape;  // controllers: the capsule grown by the skin
   std::unique_ptr<btCollisionObject> probe;   // controllers: that shape, for overlap tests (not in the world)
+  TransformWatch* watch = nullptr;
   float sweepRadius = 0;
   float sweepCylinder = 0;
   ObjectInfo info;
@@ -253,6 +267,9 @@ class BulletScene {
   void applyLayerInfo(ColliderEntry& e);
 
   // Poses.
+  void watchTransform(ColliderEntry& e);
+  void unwatchTransform(ColliderEntry& e);
+  void checkCollider(ColliderEntry& e, bool layersMayDiffer);
   btTransform colliderWorldPose(const ColliderEntry& e) const;
   btTransform bodyWorldPose(const BodyEntry& b) const;
   void placeStandalone(ColliderEntry& e);
@@ -292,6 +309,13 @@ class BulletScene {
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   std::vector<std::unique_ptr<JointEntry>> joints_;
+  std::unordered_map<const Transform*, std::unique_ptr<TransformWatch>> watches_;
+  friend struct TransformWatch;
+  std::vector<TransformWatch*> moved_;  // since the last prepare, each once
+  std::vector<ColliderEntry*> checked_;  // reused by every prepare
+  // Controllers and mesh colliders, whose fields are plain: looked at every step.
+  std::vector<ColliderEntry*> alwaysChecked_;
+  unsigned long fieldEditsSeen_ = ~0ul;  // ColliderFieldEdits::count() at the last full walk
   std::map<PairKey, PairState> pairs_;
   // Erasures counted, so delivery knows without a lookup that no pair has ended.
   long pairsErased_ = 0;

@@ -33,6 +33,36 @@ class WakeCallback : public btBroadphaseAabbCallback {
 
 // ------------------------------------------------------------------ poses
 
+void TransformWatch::poseChanged() {
+  if (queued) return;
+  queued = true;
+  scene->moved_.push_back(this);
+}
+
+void BulletScene::watchTransform(ColliderEntry& e) {
+  Transform* t = &e.collider->transform();
+  auto& slot = watches_[t];
+  if (!slot) {
+    slot = std::make_unique<TransformWatch>();
+    slot->scene = this;
+    slot->transform = t;
+    t->setPoseListener(slot.get());
+  }
+  slot->entries.push_back(&e);
+  e.watch = slot.get();
+}
+
+void BulletScene::unwatchTransform(ColliderEntry& e) {
+  TransformWatch* w = e.watch;
+  if (!w) return;
+  e.watch = nullptr;
+  std::erase(w->entries, &e);
+  if (!w->entries.empty()) return;
+  if (w->queued) std::erase(moved_, w);
+  w->transform->setPoseListener(nullptr);
+  watches_.erase(w->transform);
+}
+
 btTransform BulletScene::colliderWorldPose(const ColliderEntry& e) const {
   const Transform& t = e.collider->transform();
   if (e.controller) {
@@ -117,6 +147,35 @@ inline bool same(const Vec3& a, const Vec3& b) { return (a.x == b.x) & (a.y == b
   return e.collider->shape() == s;
 }
 
+void BulletScene::checkCollider(ColliderEntry& e, bool layersMayDiffer) {
+  const Collider& c = *e.collider;
+  const Transform& t = *e.transform;
+  const unsigned long version = t.poseVersion();
+  const bool trigger = c.isTrigger && !e.controller;
+  bool rebuild = trigger != e.trigger || (layersMayDiffer && e.gameObject->layer() != e.layer) ||
+                 t.parent() != e.parent || !shapeUnchanged(e);
+  if (!rebuild && version != e.poseVersion && t.lossyScale() != e.scale) rebuild = true;
+  if (rebuild) {
+    rebuildCollider(e);
+    return;
+  }
+  if (version == e.poseVersion) return;
+  e.poseVersion = version;
+  if (e.object) {
+    placeStandalone(e);
+  } else if (e.body) {
+    // A part moved relative to its body (an animated child): rebuild the compound.
+    const Transform& bt = e.body->rb->transform();
+    const btTransform frame(toBt(bt.rotation()), toBt(bt.position()));
+    btTransform local = frame.inverse() * colliderWorldPose(e);
+    local.setOrigin(local.getOrigin() - toBt(e.body->comOffset));
+    const btVector3 d = local.getOrigin() - e.localInBody.getOrigin();
+    const btQuaternion q0 = local.getRotation();
+    const btQuaternion q1 = e.localInBody.getRotation();
+    if (d.length2() > 1e-8f || std::abs(q0.dot(q1)) < 1 - 1e-5f) rebuildBody(*e.body);
+  }
+}
+
 void BulletScene::prepare() {
   // Bodies first: a teleported body then carries its riding triggers in the same pass.
   for (std::size_t i = 0; i < bodies_.size(); ++i) {
@@ -149,53 +208,48 @@ void BulletScene::prepare() {
       syncBodyPose(b);
     }
   }
-  // Every collider is looked at every step, most of them walls that never
-  // change; the walk is bound by memory, so the entries ahead are fetched
-  // early, and their colliders and objects once the entries are in.
-  constexpr std::size_t kEntriesAhead = 8;
-  constexpr std::size_t kPartsAhead = 4;
-  // Layers are compared only after some object's layer was set.
+  // A collider differs from what Bullet holds only when its transform moved,
+  // its layer or one of its fields changed. Moved transforms tell their watch;
+  // layers and the fields of box, sphere and capsule colliders are counted
+  // process-wide, and only after such a change is every collider compared.
   const unsigned long layerChanges = GameObject::layerChanges();
   const bool layersMayDiffer = layerChanges != layerChangesSeen_;
   layerChangesSeen_ = layerChanges;
-  for (std::size_t i = 0; i < colliders_.size(); ++i) {
-    if (i + kEntriesAhead < colliders_.size()) __builtin_prefetch(colliders_[i + kEntriesAhead].get());
-    if (i + kPartsAhead < colliders_.size()) {
-      const ColliderEntry& ahead = *colliders_[i + kPartsAhead];
-      // The collider's own fields sit past the component's header; the
-      // transform's parent, dirty flag and version at its start.
-      __builtin_prefetch(&ahead.collider->isTrigger);
-      __builtin_prefetch(reinterpret_cast<const char*>(&ahead.collider->isTrigger) + 32);
-      __builtin_prefetch(ahead.transform);
-      __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 63);
+  const unsigned long fieldEdits = ColliderFieldEdits::count();
+  const bool fieldsMayDiffer = fieldEdits != fieldEditsSeen_;
+  fieldEditsSeen_ = fieldEdits;
+  if (layersMayDiffer || fieldsMayDiffer) {
+    for (TransformWatch* w : moved_) w->queued = false;
+    moved_.clear();
+    // The walk is bound by memory, so the entries ahead are fetched early,
+    // and their colliders and transforms once the entries are in.
+    constexpr std::size_t kEntriesAhead = 8;
+    constexpr std::size_t kPartsAhead = 4;
+    for (std::size_t i = 0; i < colliders_.size(); ++i) {
+      if (i + kEntriesAhead < colliders_.size()) __builtin_prefetch(colliders_[i + kEntriesAhead].get());
+      if (i + kPartsAhead < colliders_.size()) {
+        const ColliderEntry& ahead = *colliders_[i + kPartsAhead];
+        __builtin_prefetch(&ahead.collider->isTrigger);
+        __builtin_prefetch(reinterpret_cast<const char*>(&ahead.collider->isTrigger) + 32);
+        __builtin_prefetch(ahead.transform);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead.transform) + 63);
+      }
+      checkCollider(*colliders_[i], layersMayDiffer);
     }
-    ColliderEntry& e = *colliders_[i];
-    const Collider& c = *e.collider;
-    const Transform& t = *e.transform;
-    const unsigned long version = t.poseVersion();
-    const bool trigger = c.isTrigger && !e.controller;
-    bool rebuild = trigger != e.trigger || (layersMayDiffer && e.gameObject->layer() != e.layer) ||
-                   t.parent() != e.parent || !shapeUnchanged(e);
-    if (!rebuild && version != e.poseVersion && t.lossyScale() != e.scale) rebuild = true;
-    if (rebuild) {
-      rebuildCollider(e);
-      continue;
+  } else {
+    // The same checks on the same colliders in the same order as the full
+    // walk would make: the others would all have been found unchanged.
+    checked_.clear();
+    for (TransformWatch* w : moved_) {
+      w->queued = false;
+      checked_.insert(checked_.end(), w->entries.begin(), w->entries.end());
     }
-    if (version == e.poseVersion) continue;
-    e.poseVersion = version;
-    if (e.object) {
-      placeStandalone(e);
-    } else if (e.body) {
-      // A part moved relative to its body (an animated child): rebuild the compound.
-      const Transform& bt = e.body->rb->transform();
-      const btTransform frame(toBt(bt.rotation()), toBt(bt.position()));
-      btTransform local = frame.inverse() * colliderWorldPose(e);
-      local.setOrigin(local.getOrigin() - toBt(e.body->comOffset));
-      const btVector3 d = local.getOrigin() - e.localInBody.getOrigin();
-      const btQuaternion q0 = local.getRotation();
-      const btQuaternion q1 = e.localInBody.getRotation();
-      if (d.length2() > 1e-8f || std::abs(q0.dot(q1)) < 1 - 1e-5f) rebuildBody(*e.body);
-    }
+    moved_.clear();
+    checked_.insert(checked_.end(), alwaysChecked_.begin(), alwaysChecked_.end());
+    std::sort(checked_.begin(), checked_.end(),
+              [](const ColliderEntry* a, const ColliderEntry* b) { return a->index < b->index; });
+    checked_.erase(std::unique(checked_.begin(), checked_.end()), checked_.end());
+    for (ColliderEntry* e : checked_) checkCollider(*e, false);
   }
   for (std::size_t i = 0; i < joints_.size(); ++i) {
     JointEntry& j = *joints_[i];

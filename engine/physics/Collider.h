@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/physics/ColliderField.h"
 #include "engine/physics/ColliderShape.h"
 
 namespace engine {
@@ -25,7 +26,7 @@ class Collider : public Component {
   bool receivesContactEvents() const override { return false; }
 
   /// A trigger reports overlaps instead of blocking; may change at run time.
-  bool isTrigger = false;
+  ColliderField<bool> isTrigger = false;
 
   /// The rigid body this collider moves with (on this object or a parent), or null.
   Rigidbody* attachedRigidbody() const;

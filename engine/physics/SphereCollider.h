@@ -10,9 +10,9 @@ class SphereCollider : public Collider {
   ColliderShape shape() const override;
 
   /// Centre of the sphere in the object's space. [Units: m]
-  Vec3 center{0, 0, 0};
+  ColliderField<Vec3> center = Vec3(0, 0, 0);
   /// Radius before scale; the largest scale axis applies. [Units: m] [Limits: > 0]
-  float radius = 0.5f;
+  ColliderField<float> radius = 0.5f;
 };
 
 }  // namespace engine

@@ -288,7 +288,7 @@ TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheD
   };
   auto leafCentre = [](game::KRV_OpenCloseBehaviour& leaf) {
     auto* box = leaf.gameObject().GetComponent<engine::BoxCollider>();
-    return leaf.transform().transformPoint(box ? box->center : Vec3(0));
+    return leaf.transform().transformPoint(box ? box->center.get() : Vec3(0));
   };
   const auto cupboards = w.world().FindObjectsOfType<game::KRV_HiddenTrigger>();
   ASSERT_FALSE(cupboards.empty());

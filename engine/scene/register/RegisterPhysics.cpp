@@ -12,6 +12,20 @@
 
 namespace engine {
 
+namespace {
+
+// Collider fields are written by assignment only, so that every change is counted.
+template <class C, class V>
+auto readField(ColliderField<V> C::*member) {
+  return [member](const C& c) -> const V& { return (c.*member).get(); };
+}
+template <class C, class V>
+auto writeField(ColliderField<V> C::*member) {
+  return [member](C& c, V value) { c.*member = value; };
+}
+
+}  // namespace
+
 void registerPhysicsComponents(ComponentRegistry& registry) {
   registry.addEnum<CollisionDetectionMode>(
       "CollisionDetectionMode",
@@ -21,21 +35,21 @@ void registerPhysicsComponents(ComponentRegistry& registry) {
                                             {"Impulse", ForceMode::Impulse},
                                             {"VelocityChange", ForceMode::VelocityChange}});
 
-  registry.addAbstract<Collider>("Collider").field("isTrigger", &Collider::isTrigger);
+  registry.addAbstract<Collider>("Collider").field("isTrigger", readField(&Collider::isTrigger), writeField(&Collider::isTrigger));
   registry.add<BoxCollider>("BoxCollider")
       .base<Collider>()
-      .field("center", &BoxCollider::center)
-      .field("size", &BoxCollider::size);
+      .field("center", readField(&BoxCollider::center), writeField(&BoxCollider::center))
+      .field("size", readField(&BoxCollider::size), writeField(&BoxCollider::size));
   registry.add<SphereCollider>("SphereCollider")
       .base<Collider>()
-      .field("center", &SphereCollider::center)
-      .field("radius", &SphereCollider::radius);
+      .field("center", readField(&SphereCollider::center), writeField(&SphereCollider::center))
+      .field("radius", readField(&SphereCollider::radius), writeField(&SphereCollider::radius));
   registry.add<CapsuleCollider>("CapsuleCollider")
       .base<Collider>()
-      .field("center", &CapsuleCollider::center)
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction);
+      .field("center", readField(&CapsuleCollider::center), writeField(&CapsuleCollider::center))
+      .field("radius", readField(&CapsuleCollider::radius), writeField(&CapsuleCollider::radius))
+      .field("height", readField(&CapsuleCollider::height), writeField(&CapsuleCollider::height))
+      .field("direction", readField(&CapsuleCollider::direction), writeField(&CapsuleCollider::direction));
   registry.add<MeshCollider>("MeshCollider")
       .base<Collider>()
       .field("convex", &MeshCollider::convex)

@@ -199,6 +199,100 @@ TEST(Query, ColliderFollowsItsTransformAndParent) {
   EXPECT_FALSE(s.physics->Raycast({0.4f, 0, 0}, {0, 0, 1}, &hit, 100));
 }
 
+// The step looks only at colliders that moved, unless some collider field or
+// layer changed; every kind of change to one still box among many still
+// walls must reach Bullet by the next step all the same.
+struct StillColliderChange {
+  const char* name;
+  std::function<void(Scene&, GameObject& target, GameObject& holder)> change;
+  bool hitAfter;
+};
+
+class StillColliderChanges : public ::testing::TestWithParam<StillColliderChange> {};
+
+TEST_P(StillColliderChanges, AreSeenByTheNextStep) {
+  Scene s;
+  for (int i = 0; i < 60; ++i) s.box("Wall" + std::to_string(i), {-10.0f + i * 0.5f, 0, -6}, {0.4f, 2, 0.4f});
+  // The target sits off the ray at x = 1.5, on a holder that never moves by itself.
+  GameObject* holder = s.world.CreateObject("Holder");
+  GameObject* target = s.box("Target", {1.5f, 0, 3}, {1, 1, 1});
+  target->transform().setParent(&holder->transform());
+  GameObject* mover = s.box("Mover", {-3, 0, 0}, {0.5f, 0.5f, 0.5f});
+  s.steps(3);
+  RaycastHit hit;
+  const auto solidOnly = QueryTriggerInteraction::Ignore;
+  ASSERT_FALSE(s.physics->Raycast({0, 0, 0}, {0, 0, 1}, &hit, 10, PhysicsWorld::kDefaultRaycastLayers, solidOnly));
+  GetParam().change(s, *target, *holder);
+  // Another collider moves in the same step: a full look and the moved list together.
+  mover->transform().setPosition({-3, 0, 1});
+  s.steps(1);
+  EXPECT_EQ(s.physics->Raycast({0, 0, 0}, {0, 0, 1}, &hit, 10, PhysicsWorld::kDefaultRaycastLayers, solidOnly),
+            GetParam().hitAfter);
+  if (GetParam().hitAfter) {
+    EXPECT_EQ(hit.gameObject->name(), "Target");
+  }
+  EXPECT_TRUE(s.physics->Raycast({-3, 0, 0.5f}, {0, 0, 1}, &hit, 1)) << "the mover is where it was put";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, StillColliderChanges,
+    ::testing::Values(
+        StillColliderChange{"SizeGrown",
+                            [](Scene&, GameObject& target, GameObject&) { target.GetComponent<engine::BoxCollider>()->size = Vec3(4, 1, 1); },
+                            true},
+        StillColliderChange{"CentreShifted",
+                            [](Scene&, GameObject& target, GameObject&) { target.GetComponent<engine::BoxCollider>()->center = Vec3(-1.5f, 0, 0); },
+                            true},
+        StillColliderChange{"ParentMoved",
+                            [](Scene&, GameObject&, GameObject& h) { h.transform().setPosition({-1.5f, 0, 0}); }, true},
+        StillColliderChange{"Reparented",
+                            [](Scene& s, GameObject& target, GameObject&) {
+                              GameObject* other = s.world.CreateObject("Other");
+                              other->transform().setPosition({-1.5f, 0, 0});
+                              target.transform().setParent(&other->transform(), false);
+                            },
+                            true},
+        StillColliderChange{"MadeATriggerOverTheRay",
+                            [](Scene&, GameObject& target, GameObject&) {
+                              target.GetComponent<engine::BoxCollider>()->isTrigger = true;
+                              target.GetComponent<engine::BoxCollider>()->size = Vec3(4, 1, 1);
+                            },
+                            false},
+        StillColliderChange{"MovedOntoTheRayOnAnIgnoredLayer",
+                            [](Scene&, GameObject& target, GameObject&) {
+                              target.setLayer(PhysicsWorld::kIgnoreRaycastLayer);
+                              target.transform().setLocalPosition({0, 0, 3});
+                            },
+                            false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+TEST(Query, TwoCollidersOnOneObjectFollowItAfterEitherGoesAway) {
+  Scene s;
+  GameObject* o = s.box("Pair", {0, 0, 3}, {1, 1, 1});
+  auto* second = o->AddComponent<engine::SphereCollider>();
+  second->radius = 0.5f;
+  second->center = Vec3(0, 0, 2);
+  s.steps(1);
+  // Moved, then one of the two leaves before the step that would place it.
+  o->transform().setPosition({2, 0, 3});
+  second->setEnabled(false);
+  s.steps(1);
+  RaycastHit hit;
+  EXPECT_TRUE(s.physics->Raycast({2, 0, 0}, {0, 0, 1}, &hit, 10));
+  o->transform().setPosition({-2, 0, 3});
+  s.steps(1);
+  EXPECT_TRUE(s.physics->Raycast({-2, 0, 0}, {0, 0, 1}, &hit, 10)) << "the box still follows its object";
+  o->GetComponent<engine::BoxCollider>()->setEnabled(false);
+  second->setEnabled(true);
+  o->transform().setPosition({4, 0, 3});
+  s.steps(1);
+  ASSERT_TRUE(s.physics->Raycast({4, 0, 0}, {0, 0, 1}, &hit, 10)) << "and so does the sphere, back in the world";
+  EXPECT_NEAR(hit.distance, 4.5f, 0.02f);
+  s.world.Destroy(o);
+  s.steps(1);
+  EXPECT_FALSE(s.physics->Raycast({4, 0, 0}, {0, 0, 1}, &hit, 10));
+}
+
 struct PrimitiveCase {
   const char* name;
   std::function<void(GameObject&)> build;
