@@ -2,7 +2,11 @@
 
 #include "app/ComponentCatalog.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AutomationAvatar.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/render/MeshRenderer.h"
@@ -34,6 +38,30 @@ bool ContentWorld::start(const std::string& scene, std::string& error) {
   if (!world_.LoadSceneNow(boot, &error)) return false;
   world_.step(0.0f);
   return scene == boot || world_.LoadSceneNow(scene, &error);
+}
+
+void ContentWorld::tapKey(const char* key) {
+  auto& input = world_.service<engine::Input>();
+  input.injectKeyDown(key);
+  runFor(2 * kFrame);
+  input.injectKeyUp(key);
+  runFor(2 * kFrame);
+}
+
+bool ContentWorld::lookToward(const engine::Vec3& point, std::string& error, float settle) {
+  engine::AutomationAvatar* avatar = world_.service<engine::AutomationAvatars>().get();
+  if (!avatar) {
+    error = "no player to turn";
+    return false;
+  }
+  if (!avatar->lookToward(point, error)) return false;
+  runFor(settle);
+  return true;
+}
+
+engine::Vec3 ContentWorld::boxCentre(const engine::GameObject& object) {
+  const auto* box = object.GetComponent<engine::BoxCollider>();
+  return object.transform().transformPoint(box ? box->center.get() : engine::Vec3(0));
 }
 
 std::string ContentWorld::drawnMeshAround(const engine::Vec3& point, const std::string& except) const {

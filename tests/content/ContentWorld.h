@@ -29,6 +29,12 @@ class ContentWorld {
   engine::ComponentRegistry& registry() { return registry_; }
   engine::SceneLibrary& library() { return *library_; }
   const std::vector<std::string>& errors() const { return errors_; }
+  /// A key held for two frames and let go for two, as a player taps it.
+  void tapKey(const char* key);
+  /// The player's view turned toward `point` (through the automation avatar), then `settle` seconds run.
+  bool lookToward(const engine::Vec3& point, std::string& error, float settle = 0.3f);
+  /// The world centre of the object's box collider (its position when it has none).
+  static engine::Vec3 boxCentre(const engine::GameObject& object);
   /// The first drawn mesh whose box holds `point`, leaving out those under `except` (a path prefix); empty when none.
   std::string drawnMeshAround(const engine::Vec3& point, const std::string& except = "") const;
 

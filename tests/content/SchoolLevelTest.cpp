@@ -276,20 +276,8 @@ TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheD
   auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
   auto& input = w.world().service<engine::Input>();
   std::string error;
-  auto look = [&](const Vec3& p) {
-    ASSERT_TRUE(avatar->lookToward(p, error)) << error;
-    w.runFor(0.5f);
-  };
-  auto press = [&](const char* key) {
-    input.injectKeyDown(key);
-    w.runFor(2 * ContentWorld::kFrame);
-    input.injectKeyUp(key);
-    w.runFor(2 * ContentWorld::kFrame);
-  };
-  auto leafCentre = [](game::KRV_OpenCloseBehaviour& leaf) {
-    auto* box = leaf.gameObject().GetComponent<engine::BoxCollider>();
-    return leaf.transform().transformPoint(box ? box->center.get() : Vec3(0));
-  };
+  auto look = [&](const Vec3& p) { ASSERT_TRUE(w.lookToward(p, error, 0.5f)) << error; };
+  auto leafCentre = [](game::KRV_OpenCloseBehaviour& leaf) { return ContentWorld::boxCentre(leaf.gameObject()); };
   const auto cupboards = w.world().FindObjectsOfType<game::KRV_HiddenTrigger>();
   ASSERT_FALSE(cupboards.empty());
   for (auto* inside : cupboards) {
@@ -301,7 +289,7 @@ TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheD
     ASSERT_TRUE(avatar->teleportTo(enter->transform().position(), error)) << name << ": " << error;
     w.runFor(0.3f);
     look(leafCentre(*leaf));
-    press("E");
+    w.tapKey("E");
     w.runFor(1.2f);
     ASSERT_TRUE(leaf->isOpenedOrOpening()) << name << " does not open from the front";
     // Walk in, as far as the body goes.
@@ -313,7 +301,7 @@ TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheD
     w.runFor(0.3f);
     look(leafCentre(*leaf));
     EXPECT_TRUE(player->hasTouchableInFront) << name << ": the open door is out of reach from inside";
-    press("E");
+    w.tapKey("E");
     w.runFor(1.2f);
     EXPECT_TRUE(player->isHidden) << name << ": the body stops at " << avatar->feetPosition().z << ", inside is at " << in.z;
     // What the hidden player sees and lights must not start inside a board of the cupboard.
@@ -322,7 +310,7 @@ TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheD
     }
     // And out again.
     look(leafCentre(*leaf));
-    press("E");
+    w.tapKey("E");
     w.runFor(1.0f);
     EXPECT_FALSE(player->isHidden) << name;
     ASSERT_TRUE(avatar->teleportTo(enter->transform().position(), error)) << error;

@@ -12,8 +12,6 @@
 #include "engine/core/AutomationAvatar.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/input/Input.h"
-#include "engine/physics/BoxCollider.h"
 #include "game/player/KRV_HiddenTrigger.h"
 #include "game/player/KRV_MyController.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
@@ -43,35 +41,21 @@ TEST(WardrobeReveal, TheCapturedPlayerLooksTheGrellInTheFace) {
   engine::AutomationAvatar* avatar = w.world().service<engine::AutomationAvatars>().get();
   ASSERT_NE(avatar, nullptr);
   auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
-  auto& input = w.world().service<engine::Input>();
-  auto look = [&](const Vec3& p) {
-    ASSERT_TRUE(avatar->lookToward(p, error)) << error;
-    w.runFor(0.3f);
-  };
-  auto press = [&](const char* key) {
-    input.injectKeyDown(key);
-    w.runFor(2 * ContentWorld::kFrame);
-    input.injectKeyUp(key);
-    w.runFor(2 * ContentWorld::kFrame);
-  };
   GameObject* inside = w.world().Find(std::string(kWardrobe) + "/Inside");
   GameObject* enter = w.world().Find(std::string(kWardrobe) + "/Enter");
   GameObject* leafObject = w.world().Find(std::string(kWardrobe) + "/Leaf");
   ASSERT_TRUE(inside && enter && leafObject);
   auto* leaf = leafObject->GetComponent<game::KRV_OpenCloseBehaviour>();
-  auto leafCentre = [&] {
-    return leafObject->transform().transformPoint(leafObject->GetComponent<engine::BoxCollider>()->center);
-  };
 
   ASSERT_TRUE(avatar->teleportTo(enter->transform().position(), error)) << error;
-  look(leafCentre());
-  press("E");
+  ASSERT_TRUE(w.lookToward(ContentWorld::boxCentre(*leafObject), error)) << error;
+  w.tapKey("E");
   w.runFor(1.2f);
   ASSERT_TRUE(leaf->isOpenedOrOpening());
   const Vec3 in = inside->transform().position();
   ASSERT_TRUE(avatar->teleportTo({in.x, 0, in.z}, error)) << error;
-  look(leafCentre());
-  press("E");
+  ASSERT_TRUE(w.lookToward(ContentWorld::boxCentre(*leafObject), error)) << error;
+  w.tapKey("E");
   w.runFor(1.2f);
   ASSERT_TRUE(player->isHidden);
 
