@@ -360,6 +360,7 @@ void Input::updateKeyAxes(float dt) {
 bool Input::GetKey(std::string_view keyName) const { return heldKeys_.count(lowerCase(keyName)) > 0; }
 bool Input::GetKeyDown(std::string_view keyName) const { return downKeys_.count(lowerCase(keyName)) > 0; }
 bool Input::GetKeyUp(std::string_view keyName) const { return upKeys_.count(lowerCase(keyName)) > 0; }
+void Input::UseKeyDown(std::string_view keyName) { downKeys_.erase(lowerCase(keyName)); }
 
 bool Input::GetMouseButton(int button) const { return validButton(button) && mouseHeld_[button]; }
 bool Input::GetMouseButtonDown(int button) const { return validButton(button) && mouseDown_[button]; }
@@ -410,6 +411,9 @@ bool Input::GetGamepadButton(std::string_view buttonName) const {
 }
 bool Input::GetGamepadButtonDown(std::string_view buttonName) const {
   return downKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
+}
+void Input::UseGamepadButtonDown(std::string_view buttonName) {
+  downKeys_.erase(std::string(kPadPrefix) + lowerCase(buttonName));
 }
 bool Input::GetGamepadButtonUp(std::string_view buttonName) const {
   return upKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;

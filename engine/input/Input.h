@@ -120,6 +120,9 @@ class Input : public WorldService {
   bool GetKey(std::string_view keyName) const;
   bool GetKeyDown(std::string_view keyName) const;
   bool GetKeyUp(std::string_view keyName) const;
+  /// Takes a press for the menus: GetKeyDown reads false for it for the rest of this
+  /// frame (the key stays held), so a key that pressed a menu button does not also act in play.
+  void UseKeyDown(std::string_view keyName);
   bool anyKey() const { return !heldKeys_.empty(); }
   bool anyKeyDown() const { return !downKeys_.empty(); }
   bool GetMouseButton(int button) const;
@@ -137,6 +140,8 @@ class Input : public WorldService {
   bool GetGamepadButton(std::string_view buttonName) const;
   bool GetGamepadButtonDown(std::string_view buttonName) const;
   bool GetGamepadButtonUp(std::string_view buttonName) const;
+  /// As UseKeyDown, for a controller button.
+  void UseGamepadButtonDown(std::string_view buttonName);
   /// The raw axis value of this frame, 0 for an unknown name.
   float GetGamepadAxis(std::string_view axisName) const;
   /// A stick ("left" or "right") with a radial dead zone, rescaled so that the

@@ -7,4 +7,10 @@ void Button::Press() {
   onClick.Invoke();
 }
 
+bool Button::OnSubmit(bool fromController) {
+  if (!IsInteractable()) return false;
+  Press();
+  return true;
+}
+
 }  // namespace engine

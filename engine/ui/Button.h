@@ -11,11 +11,14 @@ class Button : public Selectable {
   const char* typeName() const override { return "Button"; }
 
   UiEvent<> onClick;
+  /// The screen's back or close: the controller's back button presses it while it can be pressed.
+  bool cancel = false;
 
   unsigned handledPointerEvents() const override { return kDown | kUp | kClick; }
   void OnPointerClick(PointerEventData& eventData) override { Press(); }
   /// The click itself; nothing when inactive or not interactable.
   void Press();
+  bool OnSubmit(bool fromController) override;
 };
 
 }  // namespace engine

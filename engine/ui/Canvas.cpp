@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiNavigation.h"
 
 namespace engine {
 
@@ -14,6 +15,8 @@ void Canvas::Awake() {
   serial_ = world().service<UiDrawList>().nextSerial();
   // A canvas without an event system would silently ignore every touch.
   world().service<EventSystem>();
+  // Menus answer the keyboard and the controller wherever they answer a pointer.
+  world().service<UiNavigation>();
 }
 
 void Canvas::OnEnable() { world().service<UiDrawList>().addCanvas(*this); }

@@ -76,6 +76,12 @@ void InputField::ActivateInputField() {
   world().service<Input>().setTextInputActive(true);
 }
 
+bool InputField::OnSubmit(bool fromController) {
+  if (fromController || focused_ || !IsInteractable()) return false;
+  ActivateInputField();
+  return true;
+}
+
 void InputField::DeactivateInputField() {
   if (!focused_) return;
   focused_ = false;

@@ -47,6 +47,8 @@ class InputField : public Selectable {
   void DeactivateInputField();
 
   void OnPointerDown(PointerEventData& eventData) override;
+  /// Keys only: a controller has no way to type here, so its press leaves the field as it is.
+  bool OnSubmit(bool fromController) override;
   void OnSelect() override { ActivateInputField(); }
   void OnDeselect() override { DeactivateInputField(); }
 

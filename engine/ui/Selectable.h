@@ -31,6 +31,11 @@ class Selectable : public Component, public PointerHandler {
   Vec4 disabledColor{0.784f, 0.784f, 0.784f, 0.502f};
   /// [Limits: >= 1]
   float colorMultiplier = 1;
+  /// Reached by the menus' keys and controller (UiNavigation). Off for controls
+  /// that play itself works (the HUD's touch buttons have keys of their own).
+  bool navigable = true;
+  /// Where the keys' focus starts when this widget's screen comes up (the screen's main button).
+  bool focusFirst = false;
 
   /// Active, enabled, interactable and allowed by every canvas group above.
   bool IsInteractable() const;
@@ -43,6 +48,12 @@ class Selectable : public Component, public PointerHandler {
   /// The event system selected or deselected this object.
   virtual void OnSelect() {}
   virtual void OnDeselect() {}
+
+  /// The menus' press key (Return, Space, the controller's A) on the focused
+  /// widget; false when it does nothing here, so the press stays with the game.
+  virtual bool OnSubmit(bool fromController) { return false; }
+  /// Left (-1) or right (+1) on the focused widget; false when the focus should move instead.
+  virtual bool OnMove(int direction) { return false; }
 
  protected:
   void refreshTint();

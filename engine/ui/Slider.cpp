@@ -1,5 +1,6 @@
 #include "engine/ui/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -27,6 +28,14 @@ void Slider::set(float v, bool notify) {
 }
 
 void Slider::setValue(float v) { set(v, true); }
+
+bool Slider::OnMove(int step) {
+  if (axis() != 0 || !IsInteractable()) return false;
+  float by = std::abs(maxValue_ - minValue_) * keyStep;
+  if (wholeNumbers_) by = std::max(1.0f, std::round(by));
+  set(value_ + (reversed() ? -step : step) * by, true);
+  return true;
+}
 void Slider::SetValueWithoutNotify(float v) { set(v, false); }
 
 void Slider::setMinValue(float v) {

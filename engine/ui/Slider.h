@@ -24,6 +24,9 @@ class Slider : public Selectable {
   Ref<RectTransform> fillRect;
   Ref<RectTransform> handleRect;
   Direction direction = Direction::LeftToRight;
+  /// One left or right press of the menus' keys moves the value by this share of the
+  /// range (at least 1 for whole numbers). [Limits: > 0..1]
+  float keyStep = 0.05f;
 
   float value() const { return value_; }
   /// Clamped (and rounded for whole numbers); handlers run only if the value changed.
@@ -43,6 +46,8 @@ class Slider : public Selectable {
   void OnPointerDown(PointerEventData& eventData) override;
   void OnInitializePotentialDrag(PointerEventData& eventData) override { eventData.useDragThreshold = false; }
   void OnDrag(PointerEventData& eventData) override;
+  /// Left and right step a horizontal slider; a vertical one lets the focus move.
+  bool OnMove(int direction) override;
 
  private:
   void set(float value, bool notify);

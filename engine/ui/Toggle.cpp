@@ -24,4 +24,10 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
   setIsOn(!isOn_);
 }
 
+bool Toggle::OnSubmit(bool fromController) {
+  if (!IsInteractable()) return false;
+  setIsOn(!isOn_);
+  return true;
+}
+
 }  // namespace engine

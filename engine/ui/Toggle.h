@@ -24,6 +24,7 @@ class Toggle : public Selectable {
 
   unsigned handledPointerEvents() const override { return kDown | kUp | kClick; }
   void OnPointerClick(PointerEventData& eventData) override;
+  bool OnSubmit(bool fromController) override;
 
  private:
   void showMark();

@@ -9,6 +9,7 @@
 #include "engine/platform/Localization.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigation.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_ControlBindings.h"
 #include "game/core/ReplaceAll.h"
@@ -101,17 +102,23 @@ void KRV_ControlsPage::Listen(KRV_BindingButton& button) {
   }
   listening_.reset(&button);
   listenedFor_ = 0;
+  // The menu keys would move the focus away from the cell that waits for them.
+  world().service<engine::UiNavigation>().Hold(*this);
   say(button.controller ? "ui_controls_press_button" : "ui_controls_press_key", actionTerm(*action));
 }
 
 void KRV_ControlsPage::stopListening(const std::string& statusTerm, const std::string& argument) {
   listening_.reset();
+  world().service<engine::UiNavigation>().Release(*this);
   say(statusTerm, argument);
 }
 
 void KRV_ControlsPage::Update() {
   KRV_BindingButton* button = listening_.get();
-  if (!button) return;
+  if (!button) {
+    world().service<engine::UiNavigation>().Release(*this);
+    return;
+  }
   const auto action = KRV_ControlBindings::ActionByName(button->action);
   if (!action) {
     listening_.reset();

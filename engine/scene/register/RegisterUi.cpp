@@ -108,8 +108,14 @@ void registerUiComponents(ComponentRegistry& registry) {
       .field("pressedColor", &Selectable::pressedColor)
       .field("disabledColor", &Selectable::disabledColor)
       .field("colorMultiplier", &Selectable::colorMultiplier)
+      .field("navigable", &Selectable::navigable)
+      .field("focusFirst", &Selectable::focusFirst)
       .readOnly("isPressed", &Selectable::isPressed);
-  registry.add<Button>("Button").base<Selectable>().field("onClick", &Button::onClick).op("Press", &Button::Press);
+  registry.add<Button>("Button")
+      .base<Selectable>()
+      .field("onClick", &Button::onClick)
+      .field("cancel", &Button::cancel)
+      .op("Press", &Button::Press);
   // Loading sets values without calling the handlers; the operations call them.
   registry.add<Toggle>("Toggle")
       .base<Selectable>()
@@ -122,6 +128,7 @@ void registerUiComponents(ComponentRegistry& registry) {
       .field("fillRect", &Slider::fillRect)
       .field("handleRect", &Slider::handleRect)
       .field("direction", &Slider::direction)
+      .field("keyStep", &Slider::keyStep)
       .field("minValue", &Slider::minValue, &Slider::setMinValue)
       .field("maxValue", &Slider::maxValue, &Slider::setMaxValue)
       .field("wholeNumbers", &Slider::wholeNumbers, &Slider::setWholeNumbers)

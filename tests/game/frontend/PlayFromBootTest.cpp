@@ -73,6 +73,13 @@ std::string storedString(const GameRun& run, const std::string& key) {
   return store.getString(key, "<absent>");
 }
 
+float storedFloat(const GameRun& run, const std::string& key) {
+  engine::Log log;
+  log.setEchoToStderr(false);
+  engine::KeyValueStore store(run.dataDir / engine::KeyValueStore::kFileName, log);
+  return store.getFloat(key, -100);
+}
+
 int storedInt(const GameRun& run, const std::string& key) {
   engine::Log log;
   log.setEchoToStderr(false);
@@ -155,6 +162,44 @@ TEST(PlayFromBootTest, ChoosingAWindowSizeResizesTheWindowAtOnceAndKeepsIt) {
   auto word = [&](int at) { return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3]; };
   EXPECT_EQ(word(16), 1366);
   EXPECT_EQ(word(20), 768);
+  fs::remove_all(run.dataDir);
+}
+
+// Players without a pointer: the same road from a fresh store to the school, by keys alone and
+// by a controller alone (a virtual pad). The scripts press only menu keys and buttons.
+TEST(PlayFromBootTest, KeysAloneSetTheBrightnessAVolumeTheNameAndTheDifficultyAndReachTheSchool) {
+  const GameRun run = play("KeysToSchool.jsonl", "keys");
+  ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
+  ASSERT_TRUE(run.named("script", {{"status", "failed"}}).empty()) << run.named("script", {{"status", "failed"}}).front();
+  for (int scene = 1; scene <= 4; ++scene) EXPECT_GT(run.loadedAt(scene), run.loadedAt(scene - 1)) << scene;
+  // Right twice on the calibration slider (a twentieth of 0.5..2 each), Done; left twice on the master volume.
+  EXPECT_NEAR(storedFloat(run, "pc_brightness"), 1.15f, 1e-4);
+  EXPECT_NEAR(storedFloat(run, "pc_volume_master"), 0.9f, 1e-4);
+  EXPECT_EQ(storedString(run, "own_name"), "Mara") << "typed into the name field opened with Return";
+  EXPECT_EQ(storedInt(run, "diff"), 2);
+  fs::remove_all(run.dataDir);
+}
+
+TEST(PlayFromBootTest, AControllerAloneReachesTheSchoolWithTheDrawnNameAndPausesAndContinuesThere) {
+  const GameRun run = play("PadToSchool.jsonl", "pad");
+  ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
+  ASSERT_TRUE(run.named("script", {{"status", "failed"}}).empty()) << run.named("script", {{"status", "failed"}}).front();
+  for (int scene = 1; scene <= 4; ++scene) EXPECT_GT(run.loadedAt(scene), run.loadedAt(scene - 1)) << scene;
+  EXPECT_NEAR(storedFloat(run, "pc_brightness"), 1.15f, 1e-4) << "the d-pad and the stick move the focus and the slider";
+  EXPECT_EQ(storedInt(run, "diff"), 2);
+  // A controller cannot type: A on the name field leaves it closed; the own name is switched off again.
+  const auto field = run.named("inspect", {{"object", "MainMenu/Note/OwnName"}});
+  ASSERT_EQ(field.size(), 1u);
+  EXPECT_EQ(field[0]["components"]["InputField"]["isFocused"], false);
+  EXPECT_EQ(storedString(run, "own_name"), "<absent>");
+  // Start pauses; B presses the pause screen's continue, and play does not also take it as crouch.
+  const auto pause = run.named("active", {{"object", "HUD/PausePanel"}});
+  ASSERT_GE(pause.size(), 3u);
+  EXPECT_EQ(pause[1]["shown"], true);
+  EXPECT_EQ(pause[2]["shown"], false);
+  for (const json& e : run.named("sound", {{"name", "hide"}})) {
+    EXPECT_LT(e["t"].get<double>(), pause[1]["t"].get<double>()) << "a crouch after the pause";
+  }
   fs::remove_all(run.dataDir);
 }
 
