@@ -66,6 +66,13 @@ TEST_F(HudPromptsTest, KeysOnADesktopTheStickAfterATouchButtonsWithAController) 
   EXPECT_EQ(cap("StandupButton"), "C");
   EXPECT_EQ(cap("PauseButton"), "Esc");
   EXPECT_TRUE(w.find(kHud + "StandupButton").activeInHierarchy()) << "only the drawing changes";
+  // The hint's "?" and the touch look slider are touch controls too: only the F1 cap is drawn.
+  const auto hintSign = [&] { return w.get<engine::Text>(kHud + "HintButton/Label").color.w; };
+  const auto touchSlider = [&] { return w.get<engine::Image>("HUD/SensitivitySlider").color.w; };
+  EXPECT_EQ(alpha("HintButton"), 0.0f);
+  EXPECT_EQ(hintSign(), 0.0f);
+  EXPECT_EQ(touchSlider(), 0.0f);
+  EXPECT_TRUE(capShown("HintButton"));
 
   // The first touch lands on the undrawn stick and already steers with it.
   engine::Vec2 knob;
@@ -76,6 +83,9 @@ TEST_F(HudPromptsTest, KeysOnADesktopTheStickAfterATouchButtonsWithAController) 
   EXPECT_NEAR(alpha("Stick"), 0.3f, 1e-4f);
   EXPECT_NEAR(alpha("StandupButton"), 0.55f, 1e-4f);
   EXPECT_FALSE(capShown("StandupButton"));
+  EXPECT_GT(alpha("HintButton"), 0.0f);
+  EXPECT_GT(hintSign(), 0.0f);
+  EXPECT_GT(touchSlider(), 0.0f);
   input().injectTouchEnded(5, knob);
   frame();
 
@@ -83,6 +93,7 @@ TEST_F(HudPromptsTest, KeysOnADesktopTheStickAfterATouchButtonsWithAController) 
   input().injectGamepadButton("dpup", true);
   frame();
   EXPECT_EQ(alpha("Stick"), 0.0f);
+  EXPECT_EQ(touchSlider(), 0.0f);
   EXPECT_EQ(cap("StandupButton"), "B");
   EXPECT_EQ(cap("PauseButton"), "Start");
 
