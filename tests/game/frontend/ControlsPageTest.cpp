@@ -11,6 +11,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNavigation.h"
 #include "game/core/KRV_ControlBindings.h"
 #include "game/frontend/KRV_ControlsPage.h"
 
@@ -98,6 +99,29 @@ TEST_F(ControlsPageTest, AClickAndAKeyRebindAndAClashIsRefusedAndSaid) {
   w.runFor(1.0f / 60);
   EXPECT_EQ(controls().binding(KRV_ControlAction::Act).pad, "rightshoulder");
   EXPECT_EQ(label("Actions/Act/Pad"), "RB");
+}
+
+TEST_F(ControlsPageTest, ByKeysAloneACellIsChosenPressedAndGivenItsKeyWhileTheArrowsWaitWithIt) {
+  auto& nav = w.world().service<engine::UiNavigation>();
+  const auto focused = [&] { return nav.focused() ? nav.focused()->gameObject().path() : std::string("-"); };
+  const std::string drop = kPage + "Actions/Drop/Key";
+  w.press("MainMenu/Settings/Calibration/Panel/DoneButton");  // the first start's brightness screen covers the window
+  key("Tab");
+  for (int i = 0; i < 60 && focused() != drop; ++i) key("Tab");
+  ASSERT_EQ(focused(), drop);
+  key("Return");
+  EXPECT_EQ(status(), "Press a key for Drop");
+  // Waiting, the cell takes the next key, an arrow too (refused): the focus stays on it.
+  key("Down");
+  EXPECT_EQ(status(), "Down is kept by the game");
+  EXPECT_EQ(focused(), drop);
+  key("Return");
+  key("G");
+  EXPECT_EQ(controls().binding(KRV_ControlAction::Drop).key, "g");
+  EXPECT_EQ(label("Actions/Drop/Key"), "G");
+  EXPECT_EQ(focused(), drop);
+  key("Down");
+  EXPECT_EQ(focused(), kPage + "Actions/Crouch/Key") << "done waiting, the arrows move the focus again";
 }
 
 TEST_F(ControlsPageTest, AClickElsewhereOrAWaitGivesUpAndResetRestoresTheDefaults) {
