@@ -318,4 +318,24 @@ TEST_F(SchoolLevelTest, ThePlayerWalksIntoEveryHidingCupboardAndIsHiddenWhenTheD
   }
 }
 
+// Behind a curtain or under a bed the view is parked at the hide's camera point: neither the eyes nor
+// the torch just ahead of them may sit inside the cloth or the bed, or the torch's shadow blacks out
+// the whole view (a curtain's camera point once stood so close that the torch was in the cloth).
+TEST_F(SchoolLevelTest, NothingDrawnEnclosesTheEyesOrTheTorchOfAPlayerInAQuickHide) {
+  for (const char* creature : {"Grell", "Ysolde"}) {
+    if (GameObject* g = w.world().Find(creature)) g->SetActive(false);
+  }
+  const auto hides = w.world().FindObjectsOfType<game::KRV_FastHide>();
+  ASSERT_FALSE(hides.empty());
+  for (auto* hide : hides) {
+    hide->OnHide();
+    w.runFor(0.2f);
+    for (const char* eye : {"Player/CameraRig/Holder/MainCamera", "Player/CameraRig/Holder/MainCamera/Torch"}) {
+      EXPECT_EQ(w.drawnMeshAround(w.world().Find(eye)->transform().position()), "") << hide->gameObject().path() << ": " << eye;
+    }
+    hide->OnExitHide();
+    w.runFor(0.2f);
+  }
+}
+
 }  // namespace
