@@ -1,0 +1,233 @@
+// Cost of a rendered frame of the real school ("KRV_School Scene" with the
+// boot scene's managers) at 1280 × 720 on this machine's GL, per quality level
+// and player view. The player is put at each view through the automation
+// avatar and the world is stepped a moment; then frames are timed with the
+// world standing still. Each frame renders, presents and waits for the GL.
+// floorMs is an empty frame on the same GL in the same run (clear, present,
+// wait), xFloor the frame's time over it; submitMs is the time spent in
+// Renderer::render, workMs the CPU time of every thread per frame.
+//
+//   bench_render_real_school [--shots=DIR] [benchmark flags]
+//
+// --shots=DIR writes a PNG of every view at every quality level instead.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/ComponentCatalog.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/AutomationAvatar.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneLibrary.h"
+#include "game/core/KRV_VariablesGlobales.h"
+#include "game/stalker/KRV_ZombieBehaviour.h"
+#include "game/world/KRV_OpenCloseBehaviour.h"
+
+namespace {
+
+double processCpuMs() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)) * 1000.0 +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+struct View {
+  const char* name;
+  engine::Vec3 feet;
+  engine::Vec3 lookAt;
+  const char* openDoor;  // a door opened before the view, or nullptr
+};
+
+// Feet positions and look targets in the real school (see content/LEVEL_DESIGN.md).
+const View kViews[] = {
+    {"start_room", {-22.6f, 0, -3.2f}, {-19.3f, 0.6f, -9.3f}, nullptr},
+    {"corridor", {-21.0f, 0, -0.6f}, {6.0f, 1.3f, 0.4f}, nullptr},
+    {"shut_classroom_door", {-9.6f, 0, -1.0f}, {-9.0f, 1.2f, 2.0f}, nullptr},
+    {"open_classroom_door", {-9.6f, 0, -1.0f}, {-8.0f, 1.2f, 6.0f}, "School/Floor1/Classroom1/Door/Leaf"},
+    {"stairs", {-15.0f, 0, 2.4f}, {-18.8f, 2.6f, 8.5f}, nullptr},
+};
+
+struct Stage {
+  std::unique_ptr<engine::ComponentRegistry> registry;
+  std::unique_ptr<engine::SceneLibrary> library;
+  engine::Window window;
+  std::unique_ptr<engine::Renderer> renderer;
+  engine::World world;
+  std::string error;
+  int current = -1;  // the view the player stands at
+
+  bool open() {
+    game::KRV_VariablesGlobales::ResetToDefaults();
+    world.log().setEchoToStderr(false);
+    world.service<engine::Input>().setScreenSize(kWidth, kHeight);
+    engine::WindowOptions o;
+    o.width = kWidth;
+    o.height = kHeight;
+    o.vsync = false;
+    o.offscreen = true;
+    if (!window.open(o, error)) return false;
+    renderer = std::make_unique<engine::Renderer>(window);
+    if (!renderer->initialize(error)) return false;
+    registry = std::make_unique<engine::ComponentRegistry>();
+    app::registerAllComponents(*registry);
+    library = std::make_unique<engine::SceneLibrary>(*registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
+    if (!library->loadIndex(&error)) return false;
+    world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
+    world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
+    library->install(world);
+    world.service<engine::Application>().launchScene = "KRV_School Scene";
+    if (!world.LoadSceneNow("Boot", &error)) return false;
+    world.step(0.0f);
+    if (!world.LoadSceneNow("KRV_School Scene", &error)) return false;
+    // The Grell walks and is drawn, but a capture would take the view away between the views.
+    if (game::KRV_ZombieBehaviour::instance) game::KRV_ZombieBehaviour::instance->cantAttack = true;
+    // Past the fade-in and the props settling, as a player first sees it.
+    for (int i = 0; i < 7 * 60; ++i) world.step(1.0f / 60);
+    return true;
+  }
+
+  bool go(const View& v) {
+    engine::AutomationAvatar* avatar = world.service<engine::AutomationAvatars>().get();
+    if (!avatar) {
+      error = "the school has no player";
+      return false;
+    }
+    if (!avatar->teleportTo(v.feet, error)) return false;
+    for (int i = 0; i < 30; ++i) world.step(1.0f / 60);
+    if (!avatar->lookToward(v.lookAt, error)) return false;
+    for (int i = 0; i < 60; ++i) world.step(1.0f / 60);
+    if (v.openDoor) {
+      engine::GameObject* leaf = world.Find(v.openDoor);
+      auto* door = leaf ? leaf->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr;
+      if (!door) {
+        error = std::string("no door at ") + v.openDoor;
+        return false;
+      }
+      if (door->state != game::openState::OPENED) door->Touched(true, false);
+      for (int i = 0; i < 90; ++i) world.step(1.0f / 60);  // until the leaf has swung open
+    }
+    return true;
+  }
+
+  double emptyFrameMs() {
+    std::vector<double> times;
+    for (int i = 0; i < 60; ++i) {
+      const auto t0 = std::chrono::steady_clock::now();
+      glClearColor(0, 0, 0, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      window.swap();
+      renderer->finish();
+      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    std::nth_element(times.begin(), times.begin() + 30, times.end());
+    return times[30];
+  }
+};
+
+Stage& stage() {
+  static Stage s;
+  static const bool ok = s.open();
+  if (!ok) std::fprintf(stderr, "bench_render_real_school: %s\n", s.error.c_str());
+  return s;
+}
+
+void BM_RenderRealSchool(benchmark::State& state) {
+  Stage& s = stage();
+  const int viewIndex = static_cast<int>(state.range(1));
+  const View& view = kViews[viewIndex];
+  // Each view is set up once; its quality levels follow it.
+  if (!s.renderer || !s.renderer->initialized() || (s.current != viewIndex && !s.go(view))) {
+    state.SkipWithError(s.error.c_str());
+    return;
+  }
+  state.SetLabel(view.name);
+  s.current = viewIndex;
+  s.world.service<engine::RenderSettings>().setQualityLevel(static_cast<int>(state.range(0)));
+  for (int i = 0; i < 3; ++i) {
+    s.renderer->render(s.world);
+    s.renderer->finish();
+  }
+  const double floorBefore = s.emptyFrameMs();
+  double cpu = 0, wall = 0;
+  const double work0 = processCpuMs();
+  for (auto _ : state) {
+    const auto t0 = std::chrono::steady_clock::now();
+    s.renderer->render(s.world);
+    s.window.swap();
+    s.renderer->finish();
+    wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    cpu += s.renderer->stats().cpuMilliseconds;
+  }
+  const double n = static_cast<double>(state.iterations());
+  const double floorMs = 0.5 * (floorBefore + s.emptyFrameMs());
+  state.counters["floorMs"] = floorMs;
+  state.counters["xFloor"] = floorMs > 0 ? wall / n / floorMs : 0;
+  state.counters["workMs"] = (processCpuMs() - work0) / n;
+  state.counters["submitMs"] = cpu / n;
+  const engine::RenderStats& st = s.renderer->stats();
+  state.counters["draws"] = st.drawCalls;
+  state.counters["shadowDraws"] = st.shadowDrawCalls;
+  state.counters["tris"] = st.triangles;
+  state.counters["culled"] = st.culled;
+}
+BENCHMARK(BM_RenderRealSchool)
+    ->ArgNames({"quality", "view"})
+    ->ArgsProduct({{0, 1, 2}, {0, 1, 2, 3, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0)
+    ->UseRealTime();
+
+int writeShots(const std::string& dir) {
+  Stage& s = stage();
+  if (!s.renderer || !s.renderer->initialized()) return 1;
+  for (const View& v : kViews) {
+    if (!s.go(v)) {
+      std::fprintf(stderr, "%s\n", s.error.c_str());
+      return 1;
+    }
+    for (int q = 0; q < 3; ++q) {
+      s.world.service<engine::RenderSettings>().setQualityLevel(q);
+      s.renderer->render(s.world);
+      const std::string path = dir + "/real_" + v.name + "_q" + std::to_string(q) + ".png";
+      if (!s.renderer->saveScreenshot(path, &s.error)) {
+        std::fprintf(stderr, "%s\n", s.error.c_str());
+        return 1;
+      }
+      std::printf("%s\n", path.c_str());
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--shots=", 8) == 0) return writeShots(argv[i] + 8);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
