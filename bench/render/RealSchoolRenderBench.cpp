@@ -189,6 +189,7 @@ void BM_RenderRealSchool(benchmark::State& state) {
   state.counters["shadowDraws"] = st.shadowDrawCalls;
   state.counters["tris"] = st.triangles;
   state.counters["culled"] = st.culled;
+  state.counters["roomCulled"] = st.roomCulled;
 }
 BENCHMARK(BM_RenderRealSchool)
     ->ArgNames({"quality", "view"})

@@ -29,8 +29,10 @@ FrameLight FrameLight::from(const Light& light) {
   return f;
 }
 
-bool LightSelector::reaches(const FrameLight& light, const Bounds& bounds) {
+bool LightSelector::reaches(const FrameLight& light, const Bounds& bounds, std::uint64_t areas) {
   if (light.type == LightType::Directional) return true;
+  // A lamp behind a wall lights nothing on this side of it.
+  if (!(light.areas & areas)) return false;
   if (bounds.sqrDistance(light.position) > light.range * light.range) return false;
   if (light.type != LightType::Spot) return true;
   // Cone against the box's bounding sphere.
@@ -44,7 +46,7 @@ bool LightSelector::reaches(const FrameLight& light, const Bounds& bounds) {
 }
 
 void LightSelector::select(const std::vector<FrameLight>& lights, const Bounds& bounds, int maxLights,
-                           std::vector<int>& out) {
+                           std::vector<int>& out, std::uint64_t areas) {
   out.clear();
   if (maxLights <= 0) return;
   struct Candidate {
@@ -55,7 +57,7 @@ void LightSelector::select(const std::vector<FrameLight>& lights, const Bounds& 
   int count = 0;
   for (int i = 0; i < static_cast<int>(lights.size()) && count < static_cast<int>(candidates.size()); ++i) {
     const FrameLight& l = lights[static_cast<std::size_t>(i)];
-    if (!reaches(l, bounds)) continue;
+    if (!reaches(l, bounds, areas)) continue;
     const float brightness = l.color.x * 0.3f + l.color.y * 0.59f + l.color.z * 0.11f;
     float score;
     if (l.shadowed) {

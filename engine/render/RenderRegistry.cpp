@@ -13,6 +13,26 @@ void RenderRegistry::remove(Light& l) { lights_.remove(l); }
 void RenderRegistry::add(FogEffect& f) { fogEffects_.add(f); }
 void RenderRegistry::remove(FogEffect& f) { fogEffects_.remove(f); }
 
+void RenderRegistry::add(OcclusionArea& a) {
+  areas_.add(a);
+  ++occlusionVersion_;
+}
+
+void RenderRegistry::remove(OcclusionArea& a) {
+  areas_.remove(a);
+  ++occlusionVersion_;
+}
+
+void RenderRegistry::add(OcclusionPortal& p) {
+  portals_.add(p);
+  ++occlusionVersion_;
+}
+
+void RenderRegistry::remove(OcclusionPortal& p) {
+  portals_.remove(p);
+  ++occlusionVersion_;
+}
+
 void RenderRegistry::add(MeshRenderer& r) {
   if (r.registryIndex_ >= 0) return;
   r.registryIndex_ = static_cast<int>(renderers_.size());

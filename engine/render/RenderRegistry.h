@@ -12,6 +12,8 @@ class Camera;
 class FogEffect;
 class Light;
 class MeshRenderer;
+class OcclusionArea;
+class OcclusionPortal;
 class World;
 
 // The render components that are active and enabled right now, kept up to
@@ -30,6 +32,10 @@ class RenderRegistry : public WorldService {
   const std::vector<FogEffect*>& fogEffects() const { return fogEffects_.items(); }
   /// Bumped whenever a renderer joins or leaves, so cached batches know to rebuild.
   unsigned long renderersVersion() const { return renderersVersion_; }
+  const std::vector<OcclusionArea*>& areas() const { return areas_.items(); }
+  const std::vector<OcclusionPortal*>& portals() const { return portals_.items(); }
+  /// Bumped whenever a room or a portal joins or leaves.
+  unsigned long occlusionVersion() const { return occlusionVersion_; }
 
   void add(Camera& c);
   void remove(Camera& c);
@@ -39,6 +45,10 @@ class RenderRegistry : public WorldService {
   void remove(MeshRenderer& r);
   void add(FogEffect& f);
   void remove(FogEffect& f);
+  void add(OcclusionArea& a);
+  void remove(OcclusionArea& a);
+  void add(OcclusionPortal& p);
+  void remove(OcclusionPortal& p);
 
  private:
   // Kept in enabling order with constant-time joins and leaves: a scene of
@@ -82,7 +92,10 @@ class RenderRegistry : public WorldService {
   InOrder<Light> lights_;
   std::vector<MeshRenderer*> renderers_;
   InOrder<FogEffect> fogEffects_;
+  InOrder<OcclusionArea> areas_;
+  InOrder<OcclusionPortal> portals_;
   unsigned long renderersVersion_ = 0;
+  unsigned long occlusionVersion_ = 0;
 };
 
 }  // namespace engine

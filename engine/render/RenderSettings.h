@@ -49,6 +49,10 @@ class RenderSettings : public WorldService {
   /// Film-grain strength. [Limits: 0..0.3]
   float filmGrain = 0.05f;
 
+  /// Leave out what lies in rooms that cannot be seen through open portals (OcclusionArea, OcclusionPortal), in
+  /// the view and in the torch's shadow map. Off only to compare against.
+  bool roomCulling = true;
+
   /// 0 (cheapest), 1 (the default) or 2. The application's quality level when the world has one (the settings
   /// screen sets it there), else this service's own.
   int qualityLevel() const;

@@ -12,6 +12,8 @@ struct RenderStats {
   /// Renderers drawn / left out by frustum culling, summed over cameras.
   int visible = 0;
   int culled = 0;
+  /// Renderers in view but in rooms not seen through open portals, summed over cameras.
+  int roomCulled = 0;
   /// Lights active this frame, and the sum over draws of the lights each draw was shaded with.
   int lights = 0;
   int lightAssignments = 0;

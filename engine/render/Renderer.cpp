@@ -30,6 +30,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RenderShaders.h"
+#include "engine/render/RoomVisibility.h"
 #include "engine/render/SpriteLibrary.h"
 #include "engine/render/StaticBatcher.h"
 #include "engine/render/TextLayout.h"
@@ -131,6 +132,7 @@ bool Renderer::initialize(std::string& error) {
   if (!forwardProgram(fullest, &error)) return false;
   forward_.erase(fullest);
   batcher_ = std::make_unique<StaticBatcher>();
+  rooms_ = std::make_unique<RoomVisibility>();
   shadowShader_ = std::make_unique<GlShader>();
   if (!shadowShader_->build("shadow", RenderShaders::kShadowVertex, RenderShaders::kShadowFragment, error)) return false;
   post_ = std::make_unique<GlShader>();
@@ -240,6 +242,7 @@ void Renderer::collectLights(World& world, const Camera* reference, const Qualit
     if (l->intensity <= 0.0f || (l->color.x <= 0 && l->color.y <= 0 && l->color.z <= 0)) continue;
     FrameLight f = FrameLight::from(*l);
     f.color = toLinear(Vec3(l->color)) * std::max(0.0f, l->intensity);
+    if (l->type != LightType::Directional) f.areas = rooms_->litBy(f.position, f.range);
     if (l->shadows && l->type == LightType::Spot && quality.shadowResolution > 0 && reference) {
       const Vec3 d = f.position - eye;
       const float d2 = glm::dot(d, d);
@@ -286,8 +289,13 @@ void Renderer::renderShadowMap(World& world, const QualityProfile& quality) {
   const GLint uModel = shadowShader_->location("uModel");
   glUniformMatrix4fv(shadowShader_->location("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   const Frustum frustum(viewProj);
+  // Casters in rooms the torch cannot see through open portals leave the
+  // map as it is (walls nearer the light hide them), so they are left out.
+  if (roomCulling_) rooms_->see(f.position, viewProj);
   // Culled before their mesh is fetched, so a caster the torch cannot see is never uploaded.
-  auto reached = [&](const Bounds& b) { return b.sqrDistance(f.position) <= f.range * f.range && frustum.intersects(b); };
+  auto reached = [&](const Bounds& b, std::uint64_t areas) {
+    return b.sqrDistance(f.position) <= f.range * f.range && frustum.intersects(b) && (!roomCulling_ || rooms_->visible(areas, b));
+  };
   auto cast = [&](const GlMesh* mesh, const Mat4& model, int triangles) {
     if (!mesh) return;
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
@@ -296,7 +304,7 @@ void Renderer::renderShadowMap(World& world, const QualityProfile& quality) {
     stats_.triangles += triangles;
   };
   for (const StaticBatcher::Batch& batch : batcher_->batches()) {
-    if (!batch.castShadows || !reached(batch.bounds)) continue;
+    if (!batch.castShadows || !reached(batch.bounds, batch.areas)) continue;
     int triangles = 0;
     const GlMesh* mesh = gpuMesh(batch.mesh, triangles);
     cast(mesh, identity_, triangles);
@@ -305,7 +313,8 @@ void Renderer::renderShadowMap(World& world, const QualityProfile& quality) {
   for (const MeshRenderer* r : registry.renderers()) {
     // Faded and decal surfaces cast nothing; static ones are in the batches.
     if (!r->castShadows || r->material.color.w < 0.5f || r->material.texture == TextureKind::Blood || StaticBatcher::batchable(*r)) continue;
-    if (!reached(r->worldBounds())) continue;
+    const Bounds b = r->worldBounds();
+    if (!reached(b, roomCulling_ ? rooms_->areasOf(b) : RoomVisibility::kEverywhere)) continue;
     int triangles = 0;
     const GlMesh* mesh = gpuMesh(*r, triangles);
     cast(mesh, r->transform().localToWorldMatrix(), triangles);
@@ -342,6 +351,9 @@ void Renderer::applyMaterial(ForwardProgram& p, const Material& m) {
 void Renderer::usePassUniforms(ForwardProgram& p) {
   if (p.passSerial == pass_.serial) return;
   p.passSerial = pass_.serial;
+  // The lights it holds are known by index only, and lights move between
+  // frames (the torch with the view): a new pass sends them again.
+  p.lights.assign(1, -1);
   glUniform1f(p.encode, encodeExponent_);
   glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, glm::value_ptr(pass_.viewProj));
   glUniform3f(p.cameraPos, pass_.eye.x, pass_.eye.y, pass_.eye.z);
@@ -361,7 +373,7 @@ void Renderer::drawEntries(const std::vector<DrawEntry>& entries, const QualityP
   glFrontFace(GL_CW);
   ForwardProgram* current = nullptr;
   for (const DrawEntry& e : entries) {
-    LightSelector::select(lights_, e.bounds, maxLights, lightPick_);
+    LightSelector::select(lights_, e.bounds, maxLights, lightPick_, e.areas);
     stats_.lightAssignments += static_cast<int>(lightPick_.size());
     const int bucket = lightBucket(static_cast<int>(lightPick_.size()));
     ForwardProgram* program = forwardProgram(pass_.features | (bucket << kLightShift));
@@ -463,34 +475,44 @@ void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& qu
 
   opaque_.clear();
   transparent_.clear();
-  auto visible = [&](int layer, const Bounds& b) {
+  if (roomCulling_) rooms_->see(eye, viewProj);
+  auto visible = [&](int layer, const Bounds& b, std::uint64_t areas) {
     if (!(camera.cullingMask & (1u << static_cast<unsigned>(layer)))) return false;
-    if (frustum.intersects(b)) return true;
-    ++stats_.culled;
-    return false;
+    if (!frustum.intersects(b)) {
+      ++stats_.culled;
+      return false;
+    }
+    if (roomCulling_ && !rooms_->visible(areas, b)) {
+      ++stats_.roomCulled;
+      return false;
+    }
+    return true;
   };
   for (const StaticBatcher::Batch& batch : batcher_->batches()) {
-    if (!visible(batch.layer, batch.bounds)) continue;
+    if (!visible(batch.layer, batch.bounds, batch.areas)) continue;
     int triangles = 0;
     const GlMesh* mesh = gpuMesh(batch.mesh, triangles);
-    queue({&batch.material, batch.receiveShadows, mesh, &identity_, batch.bounds, 0, triangles}, false, eye);
+    queue({&batch.material, batch.receiveShadows, mesh, &identity_, batch.bounds, 0, triangles, batch.areas}, false, eye);
   }
   const RenderRegistry& registry = world.service<RenderRegistry>();
   for (const MeshRenderer* mr : registry.renderers()) {
     if (StaticBatcher::batchable(*mr)) continue;
     const Bounds b = mr->worldBounds();
-    if (!visible(mr->gameObject().layer(), b)) continue;
+    const std::uint64_t areas = rooms_->areasOf(b);
+    if (!visible(mr->gameObject().layer(), b, areas)) continue;
     int triangles = 0;
     const GlMesh* mesh = gpuMesh(*mr, triangles);
     if (!mesh) continue;
     if (mr->material.isTransparent() && mr->material.color.w <= 0.0f) continue;
-    queue({&mr->material, mr->receiveShadows, mesh, &mr->transform().localToWorldMatrix(), b, 0, triangles}, mr->material.isTransparent(),
-          eye);
+    queue({&mr->material, mr->receiveShadows, mesh, &mr->transform().localToWorldMatrix(), b, 0, triangles, areas},
+          mr->material.isTransparent(), eye);
   }
   stats_.visible += static_cast<int>(opaque_.size() + transparent_.size());
-  // Near to far: the depth test then rejects hidden pixels before they are shaded.
-  std::sort(opaque_.begin(), opaque_.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.distance < b.distance; });
-  std::sort(transparent_.begin(), transparent_.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
+  // Near to far: the depth test then rejects hidden pixels before they are shaded. Stable, so that coplanar faces
+  // settle their depth ties the same way whatever else is in view.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const DrawEntry& a, const DrawEntry& b) { return a.distance < b.distance; });
+  std::stable_sort(transparent_.begin(), transparent_.end(),
+                   [](const DrawEntry& a, const DrawEntry& b) { return a.distance > b.distance; });
 
   pass_.serial = ++passSerial_;
   pass_.features = (shadowsThisFrame_ ? kShadows : 0) | (shadowsThisFrame_ && quality.softShadows ? kSoftShadows : 0) |
@@ -577,8 +599,10 @@ void Renderer::render(World& world) {
   const Camera* reference = Camera::main(world);
   if (!reference && !cameras.empty()) reference = cameras.back();
 
+  const bool roomsChanged = rooms_->update(registry);
+  roomCulling_ = settings.roomCulling && rooms_->areaCount() > 0;
   // Rebuilt batches replace their meshes: their GPU copies go at once, not at the next sweep.
-  if (batcher_->update(registry)) sweepMeshCache();
+  if (batcher_->update(registry, rooms_.get(), roomsChanged)) sweepMeshCache();
   // The gamma is part of the look at every level; it costs nothing extra in the scene pass.
   encodeExponent_ = std::clamp(settings.gamma, 0.5f, 3.0f) / 2.2f;
   collectLights(world, reference, quality);

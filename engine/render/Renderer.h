@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <set>
@@ -27,6 +28,7 @@ class Light;
 class Mesh;
 class MeshRenderer;
 class RenderSettings;
+class RoomVisibility;
 class SpriteLibrary;
 class StaticBatcher;
 class UiPainter;
@@ -80,6 +82,7 @@ class Renderer {
     Bounds bounds;
     float distance;
     int triangles;
+    std::uint64_t areas;  // the rooms it touches, for the lights that reach it
   };
   struct ForwardProgram;
   struct FogState {
@@ -113,6 +116,8 @@ class Renderer {
   std::map<int, std::unique_ptr<ForwardProgram>> forward_;
   std::set<int> preparedFeatures_;  // feature sets whose light counts are all built
   std::unique_ptr<StaticBatcher> batcher_;
+  std::unique_ptr<RoomVisibility> rooms_;
+  bool roomCulling_ = false;  // this frame
   const Mat4 identity_{1.0f};
   std::unique_ptr<GlShader> shadowShader_;
   std::unique_ptr<GlShader> post_;

@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/RenderRegistry.h"
+#include "engine/render/RoomVisibility.h"
 
 namespace engine {
 
@@ -39,13 +40,13 @@ bool StaticBatcher::changed(const RenderRegistry& registry) {
   return any;
 }
 
-bool StaticBatcher::update(const RenderRegistry& registry) {
-  if (!changed(registry)) return false;
-  rebuild(registry);
+bool StaticBatcher::update(const RenderRegistry& registry, const RoomVisibility* rooms, bool roomsChanged) {
+  if (!changed(registry) && !roomsChanged) return false;
+  rebuild(registry, rooms);
   return true;
 }
 
-void StaticBatcher::rebuild(const RenderRegistry& registry) {
+void StaticBatcher::rebuild(const RenderRegistry& registry, const RoomVisibility* rooms) {
   ++rebuilds_;
   registryVersion_ = registry.renderersVersion();
   members_.clear();
@@ -53,9 +54,9 @@ void StaticBatcher::rebuild(const RenderRegistry& registry) {
   if (primitiveMeshes_.empty()) {
     for (int t = 0; t <= static_cast<int>(PrimitiveType::Sphere); ++t) primitiveMeshes_.push_back(PrimitiveMesh::create(static_cast<PrimitiveType>(t)));
   }
-  // Key: cell, layer, shadow flags, then the material by position in a list of distinct materials.
+  // Key: cell, layer, shadow flags, the material by position in a list of distinct materials, then the rooms.
   std::vector<Material> materials;
-  std::map<std::tuple<int, int, int, int, int, int>, std::size_t> index;
+  std::map<std::tuple<int, int, int, int, int, std::uint64_t>, std::size_t> index;
   for (MeshRenderer* r : registry.renderers()) {
     if (!batchable(*r)) continue;
     const Bounds b = r->worldBounds();
@@ -75,7 +76,8 @@ void StaticBatcher::rebuild(const RenderRegistry& registry) {
       materials.push_back(r->material);
     }
     const int flags = (r->castShadows ? 1 : 0) | (r->receiveShadows ? 2 : 0) | (r->gameObject().layer() << 2);
-    const auto key = std::make_tuple(cx, cy, cz, flags, materialId, 0);
+    const std::uint64_t areas = rooms ? rooms->areasOf(b) : RoomVisibility::kEverywhere;
+    const auto key = std::make_tuple(cx, cy, cz, flags, materialId, areas);
     auto it = index.find(key);
     if (it == index.end()) {
       Batch batch;
@@ -84,6 +86,7 @@ void StaticBatcher::rebuild(const RenderRegistry& registry) {
       batch.castShadows = r->castShadows;
       batch.receiveShadows = r->receiveShadows;
       batch.layer = r->gameObject().layer();
+      batch.areas = areas;
       batches_.push_back(std::move(batch));
       it = index.emplace(key, batches_.size() - 1).first;
     }

@@ -14,6 +14,7 @@
 #include "engine/nav/NavCut.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/tween/Tweens.h"
 #include "game/core/KRV_AudioManager.h"
 #include "game/core/KRV_MessagesManager.h"
@@ -53,6 +54,7 @@ void KRV_OpenCloseBehaviour::Initialize() {
   if (!trans) trans.reset(&transform());
   source.reset(gameObject().GetComponentInChildren<engine::AudioSource>(true));
   cut_.reset(gameObject().GetComponentInChildren<engine::NavCut>(true));
+  if (!portal) portal.reset(gameObject().GetComponent<engine::OcclusionPortal>());
   if (cut_) cutRectangle = cut_->rectangle;
 
   drawStartingLock();
@@ -64,9 +66,9 @@ void KRV_OpenCloseBehaviour::Initialize() {
 
   if (isLockedOrClosed(state)) {
     setCut(false);
-    portalOpen = false;
+    setPortal(false);
   } else if (state == openState::OPENED) {
-    portalOpen = true;
+    setPortal(true);
     setCut(true);
   }
 
@@ -85,6 +87,11 @@ void KRV_OpenCloseBehaviour::drawStartingLock() {
   if (startingState == openState::CLOSED && canStartClosedByKey && world().random().value() > 0.5f) {
     startingState = openState::CLOSED_BY_KEY;
   }
+}
+
+void KRV_OpenCloseBehaviour::setPortal(bool open) {
+  portalOpen = open;
+  if (portal) portal->open = open;
 }
 
 void KRV_OpenCloseBehaviour::setCut(bool open) {
@@ -238,7 +245,7 @@ void KRV_OpenCloseBehaviour::startOpening(bool byPlayer) {
   lastByPlayer_ = byPlayer;
   killMotion();
   if (!byPlayer) SetColliders(false);
-  portalOpen = true;
+  setPortal(true);
 
   engine::Transform& t = moving();
   engine::Tween motion;
@@ -369,7 +376,7 @@ void KRV_OpenCloseBehaviour::NoiseAtClose() {
 void KRV_OpenCloseBehaviour::OnFinishAction() {
   if (state == openState::CLOSING) {
     setCut(false);
-    portalOpen = false;
+    setPortal(false);
     setState(openState::CLOSED, lastByPlayer_);
     if (type != KRV_objectType::PERSIANA && !closeSoundOnStart) playThroughSource(audioClose);
   } else if (state == openState::OPENING) {

@@ -18,6 +18,7 @@ class AudioSource;
 class Collider;
 class GameObject;
 class NavCut;
+class OcclusionPortal;
 class Transform;
 }  // namespace engine
 
@@ -122,7 +123,10 @@ class KRV_OpenCloseBehaviour : public KRV_TouchableElement, public DoorLink, pub
   std::vector<engine::Ref<KRV_TouchableElement>> linkedDoors;
   /// Objects the action button touches together with this one.
   std::vector<engine::Ref<KRV_TouchableElement>> multipleDoors;
-  /// Whether the occlusion portal is open. The renderer does not cull by portals, so this is a flag only.
+  /// The opening's occlusion portal, which the renderer culls rooms by; the object's own when not set. A door
+  /// names the portal of the doorway it stands in, as the swinging leaf would carry its own portal with it.
+  engine::Ref<engine::OcclusionPortal> portal;
+  /// Whether the occlusion portal is open (kept without a portal too).
   bool portalOpen = false;
   /// Switched between solid and trigger while the Grell moves the object; the object's own
   /// collider is appended at initialisation.
@@ -163,6 +167,7 @@ class KRV_OpenCloseBehaviour : public KRV_TouchableElement, public DoorLink, pub
   void applyPose(openState pose);
   void drawStartingLock();
   void setCut(bool open);
+  void setPortal(bool open);
   void killMotion();
 
   engine::Ref<engine::NavCut> cut_;

@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "game/world/KRV_DoorsManager.h"
 #include "game/world/KRV_GrellKeyBehaviour.h"
@@ -62,6 +63,7 @@ B& openCloseFields(B& builder) {
       .readOnly("cutRectangle", [](const D& d) { return d.cutRectangle; })
       .field("linkedDoors", &D::linkedDoors)
       .field("multipleDoors", &D::multipleDoors)
+      .field("portal", &D::portal)
       .readOnly("portalOpen", [](const D& d) { return d.portalOpen; })
       .field("colliders", &D::colliders)
       .field(

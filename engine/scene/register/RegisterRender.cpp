@@ -4,6 +4,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionArea.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/register/EngineComponents.h"
@@ -83,6 +85,11 @@ void registerRenderComponents(ComponentRegistry& registry) {
       .field("density", &FogEffect::density)
       .field("startDistance", &FogEffect::startDistance)
       .field("endDistance", &FogEffect::endDistance);
+  registry.add<OcclusionArea>("OcclusionArea").field("center", &OcclusionArea::center).field("size", &OcclusionArea::size);
+  registry.add<OcclusionPortal>("OcclusionPortal")
+      .field("center", &OcclusionPortal::center)
+      .field("size", &OcclusionPortal::size)
+      .field("open", &OcclusionPortal::open);
 }
 
 }  // namespace engine

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
@@ -18,11 +20,14 @@
 #include "engine/render/LightSelector.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OcclusionArea.h"
+#include "engine/render/OcclusionPortal.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/render/ProceduralTextures.h"
 #include "engine/render/RenderRegistry.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/RoomMeshBuilder.h"
+#include "engine/render/RoomVisibility.h"
 #include "engine/render/StaticBatcher.h"
 
 namespace {
@@ -313,6 +318,94 @@ TEST(DebugOverlayTest, KeyedLinesAndPathsAndTheToggleKeyThroughInput) {
   EXPECT_FALSE(overlay.handleKeyDown("F2"));
   EXPECT_TRUE(overlay.handleKeyDown("F3"));
   EXPECT_FALSE(overlay.visible());
+}
+
+// Three rooms in a row along +X (A 0..4, B 4..8, C 8..12; 4 m deep, 3 m
+// high), doorways 1 m wide between them and a window in C's far wall.
+struct RoomRow {
+  World world;
+  OcclusionPortal* ab = nullptr;
+  OcclusionPortal* bc = nullptr;
+  OcclusionPortal* window = nullptr;
+  RoomVisibility rooms;
+  static constexpr RoomVisibility::Mask A = 1, B = 2, C = 4;
+
+  RoomRow() {
+    for (float x : {2.0f, 6.0f, 10.0f}) {
+      GameObject* o = world.CreateObject("Room");
+      o->transform().setPosition({x, 0, 2});
+      auto* a = o->AddComponent<OcclusionArea>();
+      a->center = {0, 1.5f, 0};
+      a->size = {4, 3, 4};
+    }
+    auto portal = [&](float x) {
+      GameObject* o = world.CreateObject("Doorway");
+      o->transform().setPosition({x, 0, 2});
+      auto* p = o->AddComponent<OcclusionPortal>();
+      p->center = {0, 1, 0};
+      p->size = {0.2f, 2, 1};
+      return p;
+    };
+    ab = portal(4);
+    bc = portal(8);
+    window = portal(12);
+    rooms.update(world.service<RenderRegistry>());
+  }
+  // Eye height 1.5 in the middle of the rooms' depth, 90 degrees wide, looking along `dir`.
+  void look(float x, const Vec3& dir) {
+    const Vec3 eye(x, 1.5f, 2);
+    rooms.see(eye, glm::perspective(glm::radians(90.0f), 1.0f, 0.05f, 100.0f) * glm::lookAt(eye, eye + dir, Vec3(0, 1, 0)));
+  }
+};
+
+TEST(RoomVisibilityTest, SeesRoomsThroughOpenPortalsInView) {
+  struct Case {
+    const char* name;
+    bool abOpen, bcOpen;
+    float eyeX;
+    Vec3 dir;
+    RoomVisibility::Mask seen;
+  } cases[] = {
+      {"all open, looking down the row", true, true, 1, {1, 0, 0}, RoomRow::A | RoomRow::B | RoomRow::C | RoomVisibility::kOutside},
+      {"first door shut", false, true, 1, {1, 0, 0}, RoomRow::A},
+      {"second door shut", true, false, 1, {1, 0, 0}, RoomRow::A | RoomRow::B},
+      {"looking away from the doors", true, true, 1, {-1, 0, 0}, RoomRow::A},
+      {"in the middle room, looking back", true, true, 6, {-1, 0, 0}, RoomRow::A | RoomRow::B},
+      {"outside every room", false, false, -5, {1, 0, 0}, RoomVisibility::kEverywhere},
+  };
+  for (const Case& c : cases) {
+    RoomRow row;
+    row.ab->open = c.abOpen;
+    row.bc->open = c.bcOpen;
+    row.look(c.eyeX, c.dir);
+    EXPECT_EQ(row.rooms.seen(), c.seen) << c.name;
+  }
+}
+
+TEST(RoomVisibilityTest, KeepsOnlyWhatTheDoorwaysLeaveInSightAndLightsWhatTheyReach) {
+  RoomRow row;
+  row.look(1, {1, 0, 0});
+  auto box = [](Vec3 c) { return Bounds::fromCenterSize(c, Vec3(0.2f)); };
+  // In line with both doorways, and in the far room's corner that the doorways hide.
+  EXPECT_TRUE(row.rooms.visible(row.rooms.areasOf(box({11, 1, 2})), box({11, 1, 2})));
+  EXPECT_FALSE(row.rooms.visible(row.rooms.areasOf(box({11, 0.5f, 0.2f})), box({11, 0.5f, 0.2f})));
+  // A wall on the line between two rooms belongs to both; what lies in no room is outside.
+  EXPECT_EQ(row.rooms.areasOf(Bounds::fromCenterSize({4, 1.5f, 0.5f}, {0.2f, 3, 1})), RoomRow::A | RoomRow::B);
+  EXPECT_EQ(row.rooms.areasOf(box({20, 1, 2})), RoomVisibility::kOutside);
+
+  // A lamp in A lights B through the open doorway in its range, C (and out of the window) only with the range
+  // to reach the next doorways.
+  EXPECT_EQ(row.rooms.litBy({2, 2, 2}, 5), RoomRow::A | RoomRow::B);
+  EXPECT_EQ(row.rooms.litBy({2, 2, 2}, 10), RoomRow::A | RoomRow::B | RoomRow::C | RoomVisibility::kOutside);
+  row.ab->open = false;
+  EXPECT_EQ(row.rooms.litBy({2, 2, 2}, 10), RoomRow::A);
+  EXPECT_EQ(row.rooms.litBy({-5, 2, 2}, 10), RoomVisibility::kEverywhere);
+
+  // Rooms joining or leaving rebuild the graph (and so the batches keyed by rooms).
+  EXPECT_FALSE(row.rooms.update(row.world.service<RenderRegistry>()));
+  row.world.Destroy(&row.window->gameObject());
+  row.world.step(1.0f / 60);
+  EXPECT_TRUE(row.rooms.update(row.world.service<RenderRegistry>()));
 }
 
 TEST(StaticBatcherTest, MergesStaticRenderersByCellAndMaterialAndFollowsChanges) {
