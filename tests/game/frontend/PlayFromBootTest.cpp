@@ -66,25 +66,33 @@ GameRun play(const std::string& script, const std::string& name, const std::stri
   return run;
 }
 
+// Reads the run's store as the next start would, after the game has quit.
+template <class Read>
+auto stored(const GameRun& run, Read read) {
+  engine::Log log;
+  log.setEchoToStderr(false);
+  engine::KeyValueStore store(run.dataDir / engine::KeyValueStore::kFileName, log);
+  return read(store);
+}
 std::string storedString(const GameRun& run, const std::string& key) {
-  engine::Log log;
-  log.setEchoToStderr(false);
-  engine::KeyValueStore store(run.dataDir / engine::KeyValueStore::kFileName, log);
-  return store.getString(key, "<absent>");
+  return stored(run, [&](engine::KeyValueStore& s) { return s.getString(key, "<absent>"); });
 }
-
 float storedFloat(const GameRun& run, const std::string& key) {
-  engine::Log log;
-  log.setEchoToStderr(false);
-  engine::KeyValueStore store(run.dataDir / engine::KeyValueStore::kFileName, log);
-  return store.getFloat(key, -100);
+  return stored(run, [&](engine::KeyValueStore& s) { return s.getFloat(key, -100); });
+}
+int storedInt(const GameRun& run, const std::string& key) {
+  return stored(run, [&](engine::KeyValueStore& s) { return s.getInt(key, -100); });
 }
 
-int storedInt(const GameRun& run, const std::string& key) {
-  engine::Log log;
-  log.setEchoToStderr(false);
-  engine::KeyValueStore store(run.dataDir / engine::KeyValueStore::kFileName, log);
-  return store.getInt(key, -100);
+// Quit normally, no script command failed, and every scene up to the school loaded in its turn.
+::testing::AssertionResult reachedTheSchool(const GameRun& run) {
+  if (run.code != 0) return ::testing::AssertionFailure() << "exit code " << run.code << ", see " << run.dataDir;
+  const auto failed = run.named("script", {{"status", "failed"}});
+  if (!failed.empty()) return ::testing::AssertionFailure() << failed.front();
+  for (int scene = 1; scene <= 4; ++scene) {
+    if (!(run.loadedAt(scene) > run.loadedAt(scene - 1))) return ::testing::AssertionFailure() << "scene " << scene;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 TEST(PlayFromBootTest, TappingThroughTheMenusWithHardAndAnOwnNameAndSkippingTheIntroReachesTheSchool) {
@@ -169,9 +177,7 @@ TEST(PlayFromBootTest, ChoosingAWindowSizeResizesTheWindowAtOnceAndKeepsIt) {
 // by a controller alone (a virtual pad). The scripts press only menu keys and buttons.
 TEST(PlayFromBootTest, KeysAloneSetTheBrightnessAVolumeTheNameAndTheDifficultyAndReachTheSchool) {
   const GameRun run = play("KeysToSchool.jsonl", "keys");
-  ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
-  ASSERT_TRUE(run.named("script", {{"status", "failed"}}).empty()) << run.named("script", {{"status", "failed"}}).front();
-  for (int scene = 1; scene <= 4; ++scene) EXPECT_GT(run.loadedAt(scene), run.loadedAt(scene - 1)) << scene;
+  ASSERT_TRUE(reachedTheSchool(run));
   // Right twice on the calibration slider (a twentieth of 0.5..2 each), Done; left twice on the master volume.
   EXPECT_NEAR(storedFloat(run, "pc_brightness"), 1.15f, 1e-4);
   EXPECT_NEAR(storedFloat(run, "pc_volume_master"), 0.9f, 1e-4);
@@ -182,9 +188,7 @@ TEST(PlayFromBootTest, KeysAloneSetTheBrightnessAVolumeTheNameAndTheDifficultyAn
 
 TEST(PlayFromBootTest, AControllerAloneReachesTheSchoolWithTheDrawnNameAndPausesAndContinuesThere) {
   const GameRun run = play("PadToSchool.jsonl", "pad");
-  ASSERT_EQ(run.code, 0) << "see " << run.dataDir;
-  ASSERT_TRUE(run.named("script", {{"status", "failed"}}).empty()) << run.named("script", {{"status", "failed"}}).front();
-  for (int scene = 1; scene <= 4; ++scene) EXPECT_GT(run.loadedAt(scene), run.loadedAt(scene - 1)) << scene;
+  ASSERT_TRUE(reachedTheSchool(run));
   EXPECT_NEAR(storedFloat(run, "pc_brightness"), 1.15f, 1e-4) << "the d-pad and the stick move the focus and the slider";
   EXPECT_EQ(storedInt(run, "diff"), 2);
   // A controller cannot type: A on the name field leaves it closed; the own name is switched off again.
