@@ -265,8 +265,9 @@ Selectable* UiNavigation::neighbour(const std::vector<Selectable*>& reachable, V
       const float gap = direction[axis] > 0 ? r.min[axis] - fr.max()[axis] : fr.min[axis] - r.max()[axis];
       score = std::max(gap, 0.0f) + 0.5f * std::fabs(v[across]);
     } else {
-      // Distance over the cosine of the angle off the way asked.
-      score = glm::dot(v, v) / along;
+      // Nearest row (or column) that way first: from a tab at the left, down is the
+      // page's first row even when its widgets stand far to the right.
+      score = along + std::fabs(v[across]);
     }
     if ((inBeam && !bestInBeam) || (inBeam == bestInBeam && score < bestScore)) {
       best = s;

@@ -9,6 +9,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiNavigation.h"
@@ -122,6 +123,25 @@ TEST_F(ControlsPageTest, ByKeysAloneACellIsChosenPressedAndGivenItsKeyWhileTheAr
   EXPECT_EQ(focused(), drop);
   key("Down");
   EXPECT_EQ(focused(), kPage + "Actions/Crouch/Key") << "done waiting, the arrows move the focus again";
+}
+
+TEST_F(ControlsPageTest, DownFromATabReachesItsPageRowByRow) {
+  auto& nav = w.world().service<engine::UiNavigation>();
+  const auto focused = [&] { return nav.focused() ? nav.focused()->gameObject().name() : std::string("-"); };
+  const std::string frame = "MainMenu/Settings/Window/Frame/";
+  w.press("MainMenu/Settings/Calibration/Panel/DoneButton");
+  w.press(frame + "Tabs/General");
+  w.runFor(0.1f);
+  key("Tab");
+  for (int i = 0; i < 40 && nav.focused() != &w.get<engine::Button>(frame + "Tabs/General"); ++i) key("Tab");
+  ASSERT_EQ(focused(), "General");
+  key("Down");
+  EXPECT_EQ(focused(), "MusicBox") << "the page's first row, far to the right of the tab";
+  key("Down");
+  EXPECT_EQ(focused(), "English");
+  key("Right");
+  key("Return");
+  EXPECT_EQ(w.world().service<engine::Application>().store().getString("lang", ""), "Spanish");
 }
 
 TEST_F(ControlsPageTest, AClickElsewhereOrAWaitGivesUpAndResetRestoresTheDefaults) {
