@@ -406,13 +406,17 @@ void KRV_ZombieBehaviour::stateAction() {
     case GrellState::FOLLOWING_LAST_HEARD_POSITION: {
       TryToSetTargetPosition(lastNoisePosition);
       const float a = GetDistanceBetween(lastNoisePosition, transform().position());
+      // A noise off the walkable floor (a bucket falling from a shelf, heard from the floor
+      // above) can lie farther than the reach from every place a body can stand: standing
+      // at the end of the way to it is as near as the Grell gets.
+      const bool there = atWayEnd(lastNoisePosition);
       if (!p || !p->isHidden) {
         if (p && noiseDistanceToGrellAtNoiseMoment < 1.0f && !p->standup && distanceToPlayer < kSeenCatchReach) {
           AttackPlayer(false);
-        } else if (a < 1.0f) {
+        } else if (a < 1.0f || there) {
           GotoNearRoom();
         }
-      } else if (a < 1.5f) {
+      } else if (a < 1.5f || there) {
         StartLookingAround();
       }
       if (state_ == GrellState::FOLLOWING_LAST_HEARD_POSITION && legStalled(feet)) giveUpWalk();
@@ -500,6 +504,10 @@ void KRV_ZombieBehaviour::restartStallWatch() {
 
 // ---------------------------------------------------------------- destinations
 
+bool KRV_ZombieBehaviour::atWayEnd(const engine::Vec3& goal) const {
+  return hasPath() && reachedEndOfPath() && glm::distance(pathGoal_, goal) < kSameGoal;
+}
+
 void KRV_ZombieBehaviour::TryToSetTargetPosition(const engine::Vec3& p) {
   const engine::Vec3 feet = grellFeet();
   if (IsWay(feet, p)) {
@@ -554,6 +562,7 @@ void KRV_ZombieBehaviour::StartRunning(bool) {
 
 void KRV_ZombieBehaviour::OnPathComplete() {
   engine::NavAgent::OnPathComplete();
+  pathGoal_ = destination();
   if (!needMove) return;
   shouldMove = true;
   if (crawling()) return;

@@ -58,6 +58,8 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   static constexpr float kOtherFloorPenalty = 5.0f;
   /// A goal farther than this from every walkable point cannot be reached.
   static constexpr float kWalkableReach = 0.6f;
+  /// Goals this close are one goal to a planned way. [Units: m]
+  static constexpr float kSameGoal = 0.1f;
   static constexpr float kSeenCatchReach = 1.2f;
   static constexpr float kUnseenCatchReach = 0.7f;
   static constexpr float kCatchConsidered = 5.0f;
@@ -283,6 +285,8 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   void checkCrawlEntrance(float reach);
   /// True when the walk of the current state has stalled (and restarts the watch otherwise).
   bool legStalled(const engine::Vec3& feet);
+  /// The body stands at the end of a way planned to `goal`: no walkable place lies nearer.
+  bool atWayEnd(const engine::Vec3& goal) const;
   void restartStallWatch();
   void giveUpWalk();
   engine::Transform* drawResetSpot();
@@ -338,6 +342,8 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   float stallRemaining_ = 0;
   /// The current stall has already been answered with a fresh path.
   bool stallReplanned_ = false;
+  /// The destination the current path was planned to.
+  engine::Vec3 pathGoal_{0, 0, 0};
   engine::Ref<engine::Component> doorTarget_;
   std::unique_ptr<GrellStalkerLink> link_;
 };

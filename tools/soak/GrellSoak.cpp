@@ -279,7 +279,10 @@ int main(int argc, char** argv) {
         fs::copy_file(dir / f, keep / f, ec);
       }
       std::ofstream repro(keep / "repro.sh");
-      repro << "#!/bin/sh\n# Replays the failing run; the script and seed make it the same run.\ncd \"$(dirname \"$0\")\"\n";
+      // The soak's run began with no settings; a replay's data folder holds what the last replay
+      // stored (difficulty, language, consent, counters), so each replay starts it afresh.
+      repro << "#!/bin/sh\n# Replays the failing run; the script, the seed and a fresh data folder make it the same run.\n"
+               "cd \"$(dirname \"$0\")\"\nrm -rf data\n";
       for (std::size_t k = 0; k < argvUsed.size(); ++k) {
         std::string a = argvUsed[k];
         if (a == (dir / "script.jsonl").string()) a = "script.jsonl";

@@ -26,11 +26,13 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
+#include "game/core/KRV_GameUIController.h"
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/player/KRV_MyController.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
+#include "game/world/KRV_PositionsController.h"
 
 namespace test {
 namespace {
@@ -329,6 +331,158 @@ INSTANTIATE_TEST_SUITE_P(
         SightCase{"ThroughTheClassroomWall", 1, {-4, 0, -1}, 0, {-4, 0, 4}, false, false, false},
         SightCase{"UpThroughTheStairHallsUpperFloor", 1, {-20, 0, -1}, 45, {-13, 3.6f, 8}, false, false, false}),
     [](const auto& tc) { return std::string(tc.param.name); });
+
+// ---------------------------------------------------------------- wedges
+
+// A walk the Grell is making (it should move, may move and has a speed) in which its feet
+// cover less than kWedgeDistance in kWedgeSeconds. [Units: m, s]
+constexpr double kWedgeSeconds = 3.0;
+constexpr double kWedgeDistance = 0.3;
+
+bool walking(const KRV_ZombieBehaviour& c) {
+  switch (c.state()) {
+    case GrellState::RANDOM_WAY:
+    case GrellState::GO_TO_DOOR:
+    case GrellState::GO_TO_HIDE:
+    case GrellState::GO_TO_PRAY:
+    case GrellState::FOLLOWING_PLAYER:
+    case GrellState::FOLLOWING_LAST_SEEN_POSITION:
+    case GrellState::FOLLOWING_LAST_HEARD_POSITION:
+      return c.shouldMove && c.canMove && c.maxSpeed > 0;
+    default:
+      return false;
+  }
+}
+
+struct Wedge {
+  double at;
+  engine::Vec3 feet;
+  std::string state;
+};
+
+struct WedgeRun {
+  std::vector<Wedge> wedges;
+  int captures = 0;
+  double walked = 0;
+  /// Distance and time covered walking on patrol and running after the player. [Units: m, s]
+  double walkMetres = 0, walkSeconds = 0, runMetres = 0, runSeconds = 0;
+};
+
+// The Grell over `seconds` with the player hidden in the start room, or (wandering) put down
+// at a common point of the school every 20 s and left standing there in the open. A capture
+// is answered as a watched revive ad would be: the day goes on.
+WedgeRun watchForWedges(SchoolRun& school, double seconds, bool wandering) {
+  WedgeRun out;
+  KRV_ZombieBehaviour& grell = *school.grell();
+  game::KRV_MyController& player = *school.player();
+  engine::World& w = school.world();
+  // The areas' markers register as the scene starts.
+  w.step(kFrame);
+  const auto* areas = game::KRV_PositionsController::instance;
+  std::vector<engine::Vec3> spots;
+  for (const auto& area : areas->positions) {
+    if (area.type != game::KRV_PositionType::COMUN) continue;
+    for (const auto& point : area.points) {
+      if (point) spots.push_back(point->position());
+    }
+  }
+  double walkingSince = -1, lastMove = 0, attackSince = -1;
+  engine::Vec3 anchor = grell.feetPosition->position(), last = anchor;
+  const long frames = std::lround(seconds / kFrame);
+  for (long f = 0; f < frames; ++f) {
+    const double t = w.time().time();
+    if (wandering && f % std::lround(20 / kFrame) == 0 && !spots.empty() && grell.state() != GrellState::ATTACK) {
+      school.placePlayer(spots[static_cast<std::size_t>(w.random().range(0, static_cast<int>(spots.size())))], 0);
+    }
+    if (!wandering) player.isHidden = true;
+    w.step(kFrame);
+    if (grell.state() == GrellState::ATTACK) {
+      if (attackSince < 0) {
+        attackSince = t;
+        ++out.captures;
+      } else if (t - attackSince > 4 && game::KRV_GameUIController::instance) {
+        game::KRV_GameUIController::instance->ReviveFunction();
+      }
+    } else {
+      attackSince = -1;
+    }
+    const engine::Vec3 feet = grell.feetPosition->position();
+    const double step = std::hypot(feet.x - last.x, feet.z - last.z);
+    if (step < 1.0) {
+      out.walked += step;
+      if (walking(grell) && grell.state() == GrellState::RANDOM_WAY && grell.animState == game::ZombieAnimation::WALK) {
+        out.walkMetres += step;
+        out.walkSeconds += kFrame;
+      } else if (walking(grell) && grell.state() == GrellState::FOLLOWING_PLAYER &&
+                 grell.animState == game::ZombieAnimation::RUN) {
+        out.runMetres += step;
+        out.runSeconds += kFrame;
+      }
+    }
+    last = feet;
+    if (!walking(grell)) {
+      walkingSince = -1;
+      continue;
+    }
+    if (walkingSince < 0 || std::hypot(feet.x - anchor.x, feet.z - anchor.z) > kWedgeDistance) {
+      walkingSince = walkingSince < 0 ? t : walkingSince;
+      anchor = feet;
+      lastMove = t;
+      continue;
+    }
+    if (t - lastMove > kWedgeSeconds) {
+      out.wedges.push_back({t, feet, game::grellStateName(grell.state())});
+      std::printf("[ wedge    ] at %.1f s: %s, feet %.2f %.2f %.2f\n", t, game::grellStateName(grell.state()), feet.x,
+                  feet.y, feet.z);
+      lastMove = t;  // one report per stretch of kWedgeSeconds
+    }
+  }
+  return out;
+}
+
+struct WedgeCase {
+  unsigned seed;
+  int mode;
+  bool wandering;
+};
+void PrintTo(const WedgeCase& c, std::ostream* os) {
+  *os << "seed " << c.seed << " mode " << c.mode << (c.wandering ? " wandering" : " hidden");
+}
+
+class GrellWedges : public ::testing::TestWithParam<WedgeCase> {};
+
+TEST_P(GrellWedges, NoWalkStandsWedged) {
+  const WedgeCase& c = GetParam();
+  const char* minutes = std::getenv("GRELL_WEDGE_MINUTES");
+  const double seconds = (minutes ? std::atof(minutes) : 2.0) * 60;
+  SchoolRun school(c.seed, c.mode);
+  ASSERT_NE(school.grell(), nullptr);
+  const WedgeRun r = watchForWedges(school, seconds, c.wandering);
+  std::printf("[ wedge    ] seed %u mode %d %s: %.0f game s, %.0f m walked, %d captures, %zu wedges; walk %.2f m/s over %.0f s, run %.2f m/s over %.0f s\n",
+              c.seed, c.mode, c.wandering ? "wandering" : "hidden", seconds, r.walked, r.captures, r.wedges.size(),
+              r.walkSeconds > 0 ? r.walkMetres / r.walkSeconds : 0.0, r.walkSeconds,
+              r.runSeconds > 0 ? r.runMetres / r.runSeconds : 0.0, r.runSeconds);
+  EXPECT_TRUE(r.wedges.empty());
+  EXPECT_GT(r.walked, seconds * 0.3);
+}
+
+// Three short runs in the suite; with GRELL_WEDGE_MINUTES set, seeds 1 to 10 in every mode, both ways.
+std::vector<WedgeCase> wedgeCases() {
+  if (!std::getenv("GRELL_WEDGE_MINUTES")) return {{1, 1, false}, {2, 0, true}, {3, 2, true}};
+  std::vector<WedgeCase> all;
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    for (int mode = 0; mode < 3; ++mode) {
+      for (bool wandering : {false, true}) all.push_back({seed, mode, wandering});
+    }
+  }
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, GrellWedges, ::testing::ValuesIn(wedgeCases()),
+                         [](const auto& tc) {
+                           return "Seed" + std::to_string(tc.param.seed) + "Mode" + std::to_string(tc.param.mode) +
+                                  (tc.param.wandering ? "Wandering" : "Hidden");
+                         });
 
 }  // namespace
 }  // namespace test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -230,6 +232,37 @@ TEST(GrellHearing, ANewerNoiseMovesTheGoalWithoutRestartingTheRoutine) {
   EXPECT_EQ(grell.lastNoisePosition, engine::Vec3(-4, 0, 2));
   EXPECT_EQ(grell.state(), GrellState::FOLLOWING_LAST_HEARD_POSITION);
   EXPECT_EQ(w.eventsNamed("grell").size(), hearingsBefore);
+}
+
+// A noise off the walkable floor (here beyond its edge; in the school, between two floors)
+// is as near as the end of the way to it: the Grell searches the room nearest to it from
+// there rather than running on the spot until the walk is given up.
+TEST(GrellHearing, ANoiseOffTheFloorIsReachedWhereTheWayToItEnds) {
+  GrellTestWorld w;
+  w.placePlayer({-15, 0, -15});
+  KRV_ZombieBehaviour& grell = w.grell();
+  quiet(grell);
+  w.placeGrell({14, 0, 0}, 90);
+  const engine::Vec3 noise(21.5f, 0.2f, 0);
+  ASSERT_EQ(grell.GetNearestPointToTarget(noise), engine::Vec3(0)) << "the noise must lie off the mesh";
+  grell.AddNoise(noise, 40);
+  ASSERT_EQ(grell.state(), GrellState::HEAR_NOISE);
+  // The decisions the stopped tick would take, five a second.
+  auto decideUntil = [&](const std::function<bool()>& done, double seconds) {
+    for (int i = 0; i < seconds * 5; ++i) {
+      w.step(0.2f);
+      grell.IA();
+      if (done()) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(decideUntil([&] { return grell.state() == GrellState::FOLLOWING_LAST_HEARD_POSITION; }, 2));
+  const double start = w.now();
+  ASSERT_TRUE(decideUntil([&] { return grell.state() != GrellState::FOLLOWING_LAST_HEARD_POSITION; }, 20));
+  EXPECT_EQ(grell.state(), GrellState::RANDOM_WAY) << game::grellStateName(grell.state());
+  // The walk to the floor's edge, and not the four seconds and more of a stalled walk on top.
+  EXPECT_LT(w.now() - start, 9.0);
+  EXPECT_GT(grell.feetPosition->position().x, 18.5f);
 }
 
 TEST(GrellHearing, TheLevelDecaysByHalfASecondWithinZeroToFifty) {
