@@ -464,6 +464,18 @@ TEST_P(GrellWedges, NoWalkStandsWedged) {
               r.runSeconds > 0 ? r.runMetres / r.runSeconds : 0.0, r.runSeconds);
   EXPECT_TRUE(r.wedges.empty());
   EXPECT_GT(r.walked, seconds * 0.3);
+  // The mode's speeds, as far as the school lets the body make them: corners and the walk
+  // clip's two speed events (0.45 and 1.05 m/s until the next decision) take their share.
+  static constexpr double kWalk[3] = {1.0, 1.4, 2.0};
+  static constexpr double kRun[3] = {2.0, 2.7, 3.5};
+  if (r.walkSeconds > 20) {
+    EXPECT_LE(r.walkMetres / r.walkSeconds, kWalk[c.mode] * 1.02);
+    EXPECT_GE(r.walkMetres / r.walkSeconds, kWalk[c.mode] * 0.7);
+  }
+  if (r.runSeconds > 3) {
+    EXPECT_LE(r.runMetres / r.runSeconds, kRun[c.mode] * 1.02);
+    EXPECT_GE(r.runMetres / r.runSeconds, kRun[c.mode] * 0.85);
+  }
 }
 
 // Three short runs in the suite; with GRELL_WEDGE_MINUTES set, seeds 1 to 10 in every mode, both ways.
