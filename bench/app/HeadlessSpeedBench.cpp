@@ -20,6 +20,7 @@
 #include "engine/core/AutomationAvatar.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneLibrary.h"
@@ -104,6 +105,10 @@ void BM_HeadlessSchool(benchmark::State& state) {
   state.counters["us_per_frame"] = benchmark::Counter(kFramesPerIteration * 1e-6 * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["bodies"] = school.world.service<engine::PhysicsWorld>().bodyCount();
+  // Items that never come to rest would make the rows differ by more than their count.
+  int awake = 0;
+  for (const auto* rb : school.world.FindObjectsOfType<engine::Rigidbody>()) awake += rb->isKinematic || rb->IsSleeping() ? 0 : 1;
+  state.counters["awake"] = awake;
 }
 BENCHMARK(BM_HeadlessSchool)->ArgName("extra_items")->Arg(0)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

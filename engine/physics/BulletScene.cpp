@@ -179,15 +179,7 @@ void BulletScene::removeCollider(Collider& collider, bool notifyExits) {
   // Exits are collected first and delivered once the collider is out of the
   // world, so a handler that queries sees the world without it.
   std::vector<PairEvent> exits;
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->first.a == e->serial || it->first.b == e->serial) {
-      exits.push_back({Phase::Exit, it->first, nullptr, it->second.a, it->second.b});
-      it = pairs_.erase(it);
-      ++pairsErased_;
-    } else {
-      ++it;
-    }
-  }
+  endPairsOf(*e, exits);
   const bool wasController = e->controller != nullptr;
   unwatchTransform(*e);
   if (e->colliderClass == ColliderClass::Other) std::erase(alwaysChecked_, e);

@@ -68,6 +68,10 @@ struct ObjectInfo {
   bool dynamic = false;
   // The first step whose collision detection sees the object where it is now.
   long poseStep = 0;
+  // The one collider a standalone object or a single-shape body stands for,
+  // and its serial: the contact pass then keys most manifolds from here alone.
+  ColliderEntry* single = nullptr;
+  std::uint64_t singleSerial = 0;
 };
 
 // Bullet's dispatcher, told which step is running: pairs of objects that have
@@ -229,17 +233,23 @@ class BulletScene {
   struct PairState {
     Ref<Collider> a;
     Ref<Collider> b;
-    long seenStep = -1;
-    bool entered = false;
     std::vector<StoredContact> contacts;
     Vec3 impulse{0, 0, 0};
     Vec3 relativeVelocity{0, 0, 0};
+  };
+  // What the contact pass reads of every pair every step sits in one sorted,
+  // contiguous array; the rest lives apart, where events can point at it.
+  struct PairSlot {
+    PairKey key;
+    long seenStep = -1;
+    bool entered = false;
     bool asleep = false;
     bool skipContacts = false;  // this step's contacts were not gathered
+    std::unique_ptr<PairState> state;
   };
   enum class Phase { Enter, Stay, Exit };
-  // Enter and stay read the pair's state (still in pairs_ while it stands);
-  // an exit carries its colliders, as its state is gone.
+  // Enter and stay read the pair's state, kept alive until delivery ends
+  // even when the pair ends on the way; an exit carries its colliders.
   struct PairEvent {
     Phase phase;
     PairKey key;
@@ -283,11 +293,13 @@ class BulletScene {
   void deliver(const PairEvent& event);
   void deliverSide(const PairEvent& event, bool sideA);
   bool pairStands(const PairKey& key) const {
-    return pairsErased_ == erasedBeforeDelivery_ || pairs_.contains(key);
+    return pairsErased_ == erasedBeforeDelivery_ || findPair(key) != nullptr;
   }
+  const PairSlot* findPair(const PairKey& key) const;
   /// The object was placed anew: the next step works out its contacts again.
   void notePlaced(ObjectInfo& info) const { info.poseStep = steps_ + 1; }
-  void endPairsOf(const ColliderEntry& e);
+  /// Ends every pair of the collider, in key order, appending their exits.
+  void endPairsOf(const ColliderEntry& e, std::vector<PairEvent>& exits);
 
   // Controller.
   struct SweepResult;
@@ -316,7 +328,11 @@ class BulletScene {
   // Controllers and mesh colliders, whose fields are plain: looked at every step.
   std::vector<ColliderEntry*> alwaysChecked_;
   unsigned long fieldEditsSeen_ = ~0ul;  // ColliderFieldEdits::count() at the last full walk
-  std::map<PairKey, PairState> pairs_;
+  std::vector<PairSlot> pairs_;  // sorted by key
+  // States of pairs that ended while events were being delivered: an event
+  // further on may still point at them.
+  std::vector<std::unique_ptr<PairState>> endedStates_;
+  int delivering_ = 0;
   // Erasures counted, so delivery knows without a lookup that no pair has ended.
   long pairsErased_ = 0;
   long erasedBeforeDelivery_ = 0;

@@ -151,6 +151,8 @@ void BulletScene::buildCollider(ColliderEntry& e) {
 
   e.info = ObjectInfo{};
   e.info.collider = &e;
+  e.info.single = &e;
+  e.info.singleSerial = e.serial;
   e.info.owner = e.owner;
   e.info.trigger = e.trigger;
   applyLayerInfo(e);
@@ -231,6 +233,10 @@ void BulletScene::refreshBodyInfo(BodyEntry& b) {
   b.info.owner = &b.rb->gameObject();
   b.info.movable = true;
   b.info.dynamic = !b.kinematic;
+  if (b.direct && !b.children.empty()) {
+    b.info.single = b.children[0];
+    b.info.singleSerial = b.children[0]->serial;
+  }
   if (b.children.empty()) {
     const int layer = b.rb->gameObject().layer();
     b.info.layerBits = 1u << layer;

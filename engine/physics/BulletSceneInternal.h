@@ -51,11 +51,7 @@ inline ColliderEntry* entryAt(const ObjectInfo* info, int childIndex) {
 inline int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? info->m_triangleIndex : 0; }
 
 // The collider a standalone object or a single-shape body stands for.
-inline ColliderEntry* singleEntry(const ObjectInfo* info) {
-  if (info->collider) return info->collider;
-  if (info->body && info->body->direct && !info->body->children.empty()) return info->body->children[0];
-  return nullptr;
-}
+inline ColliderEntry* singleEntry(const ObjectInfo* info) { return info->single; }
 
 inline bool nearIdentity(const btTransform& t) {
   return t.getOrigin().length2() < 1e-10f && std::abs(t.getRotation().getW()) > 1 - 1e-6f;

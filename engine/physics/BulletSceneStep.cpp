@@ -25,6 +25,28 @@ void BulletScene::simulate(float dt) {
   gatherPairs();
 }
 
+const BulletScene::PairSlot* BulletScene::findPair(const PairKey& key) const {
+  auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                             [](const PairSlot& s, const PairKey& k) { return s.key < k; });
+  return it != pairs_.end() && it->key == key ? &*it : nullptr;
+}
+
+void BulletScene::endPairsOf(const ColliderEntry& e, std::vector<PairEvent>& exits) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    PairSlot& s = pairs_[i];
+    if (s.key.a != e.serial && s.key.b != e.serial) {
+      if (kept != i) pairs_[kept] = std::move(s);
+      ++kept;
+      continue;
+    }
+    exits.push_back({Phase::Exit, s.key, nullptr, s.state->a, s.state->b});
+    ++pairsErased_;
+    if (delivering_ > 0) endedStates_.push_back(std::move(s.state));
+  }
+  pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(kept), pairs_.end());
+}
+
 void BulletScene::gatherPairs() {
   auto velocityOf = [](const ColliderEntry& e) {
     if (e.body) return e.body->preStepVelocity;
@@ -32,8 +54,7 @@ void BulletScene::gatherPairs() {
     return Vec3(0, 0, 0);
   };
   const int manifolds = dispatcher_.getNumManifolds();
-  PairState* current = nullptr;
-  PairKey currentKey;
+  PairSlot* current = nullptr;
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
     const int count = m->getNumContacts();
@@ -44,30 +65,35 @@ void BulletScene::gatherPairs() {
     const ObjectInfo* i1 = infoOf(o1);
     if (!i0 || !i1) continue;
     // Every point of a manifold between two single-shape objects belongs to
-    // one pair: once that pair wants no contacts, its other points are moot.
-    const bool onePair = singleEntry(i0) && singleEntry(i1);
+    // one pair, keyed from the objects' own records: once that pair wants no
+    // contacts, its other points are moot.
+    const bool onePair = i0->single && i1->single;
     for (int k = 0; k < count; ++k) {
       const btManifoldPoint& pt = m->getContactPoint(k);
       if (!(pt.getDistance() < kContactOffset || pt.getAppliedImpulse() > 0)) continue;
-      ColliderEntry* c0 = entryAt(i0, pt.m_index0);
-      ColliderEntry* c1 = entryAt(i1, pt.m_index1);
+      ColliderEntry* c0 = onePair ? i0->single : entryAt(i0, pt.m_index0);
+      ColliderEntry* c1 = onePair ? i1->single : entryAt(i1, pt.m_index1);
       if (!c0 || !c1 || c0 == c1) continue;
-      const bool trigger = c0->trigger || c1->trigger;
-      const bool swap = c0->serial > c1->serial;
-      const ColliderEntry& ea = swap ? *c1 : *c0;
-      const ColliderEntry& eb = swap ? *c0 : *c1;
-      const PairKey key{ea.serial, eb.serial, trigger};
+      const bool trigger = onePair ? i0->trigger || i1->trigger : c0->trigger || c1->trigger;
+      const std::uint64_t s0 = onePair ? i0->singleSerial : c0->serial;
+      const std::uint64_t s1 = onePair ? i1->singleSerial : c1->serial;
+      const bool swap = s0 > s1;
+      const PairKey key{swap ? s1 : s0, swap ? s0 : s1, trigger};
       // The points of a manifold nearly always belong to one pair.
-      if (!current || key != currentKey) {
-        auto [it, inserted] = pairs_.try_emplace(key);
-        if (inserted) {
-          it->second.a = ea.collider;
-          it->second.b = eb.collider;
+      if (!current || key != current->key) {
+        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                                   [](const PairSlot& slot, const PairKey& want) { return slot.key < want; });
+        if (it == pairs_.end() || it->key != key) {
+          PairSlot slot;
+          slot.key = key;
+          slot.state = std::make_unique<PairState>();
+          slot.state->a = (swap ? c1 : c0)->collider;
+          slot.state->b = (swap ? c0 : c1)->collider;
+          it = pairs_.insert(it, std::move(slot));
         }
-        current = &it->second;
-        currentKey = key;
+        current = &*it;
       }
-      PairState& s = *current;
+      PairSlot& s = *current;
       if (s.seenStep != steps_) {
         s.seenStep = steps_;
         s.asleep = !o0->isActive() && !o1->isActive();
@@ -75,9 +101,10 @@ void BulletScene::gatherPairs() {
         // contacts are left as they were rather than worked out again.
         s.skipContacts = s.entered && s.asleep;
         if (!s.skipContacts) {
-          s.contacts.clear();
-          s.impulse = Vec3(0, 0, 0);
-          s.relativeVelocity = velocityOf(ea) - velocityOf(eb);
+          PairState& state = *s.state;
+          state.contacts.clear();
+          state.impulse = Vec3(0, 0, 0);
+          state.relativeVelocity = velocityOf(swap ? *c1 : *c0) - velocityOf(swap ? *c0 : *c1);
         }
       }
       if (trigger || s.skipContacts) {
@@ -94,29 +121,33 @@ void BulletScene::gatherPairs() {
       if (swept && swept->getCcdSweptSphereRadius() > 0 && pt.m_localPointA.fuzzyZero()) {
         point = toVec(pt.m_positionWorldOnB) - normalOn0 * swept->getCcdSweptSphereRadius();
       }
-      s.contacts.push_back({point, towardA, pt.getDistance()});
-      s.impulse += towardA * pt.getAppliedImpulse();
+      s.state->contacts.push_back({point, towardA, pt.getDistance()});
+      s.state->impulse += towardA * pt.getAppliedImpulse();
     }
   }
 
   events_.clear();
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    PairState& s = it->second;
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    PairSlot& s = pairs_[i];
     if (s.seenStep != steps_) {
-      events_.push_back({Phase::Exit, it->first, nullptr, s.a, s.b});
-      it = pairs_.erase(it);
+      events_.push_back({Phase::Exit, s.key, nullptr, s.state->a, s.state->b});
       continue;
     }
     if (!s.entered) {
       s.entered = true;
-      events_.push_back({Phase::Enter, it->first, &s, {}, {}});
-    } else if (it->first.trigger || !s.asleep) {
-      events_.push_back({Phase::Stay, it->first, &s, {}, {}});
+      events_.push_back({Phase::Enter, s.key, s.state.get(), {}, {}});
+    } else if (s.key.trigger || !s.asleep) {
+      events_.push_back({Phase::Stay, s.key, s.state.get(), {}, {}});
     }
-    ++it;
+    if (kept != i) pairs_[kept] = std::move(s);
+    ++kept;
   }
+  pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(kept), pairs_.end());
   erasedBeforeDelivery_ = pairsErased_;
+  ++delivering_;
   for (const PairEvent& ev : events_) deliver(ev);
+  if (--delivering_ == 0) endedStates_.clear();
 }
 
 void BulletScene::deliver(const PairEvent& event) {
@@ -129,8 +160,9 @@ void BulletScene::deliver(const PairEvent& event) {
 
 void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
   // deliver() has checked that an entered or staying pair still stands, so its state is valid here.
+  // A state outlives the delivery that points at it, so its references are read in place.
   const PairState* state = event.state;
-  const Ref<Collider> otherRef = state ? (sideA ? state->b : state->a) : (sideA ? event.b : event.a);
+  const Ref<Collider>& otherRef = state ? (sideA ? state->b : state->a) : (sideA ? event.b : event.a);
   Collider* self = state ? (sideA ? state->a : state->b).get() : (sideA ? event.a : event.b).get();
   Collider* other = otherRef.get();
   if (!self || !other) return;
