@@ -37,6 +37,8 @@ class Component : public Object {
   bool isActiveAndEnabled() const;
   bool awakened() const { return awakened_; }
   bool started() const { return started_; }
+  /// Destroyed, though still in its object's list until the end of the frame.
+  bool destroyed() const { return destroyed_; }
 
   // Named one-shot timers, scaled time.
   void Invoke(const std::string& name, float delay, std::function<void()> fn);

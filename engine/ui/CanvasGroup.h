@@ -9,7 +9,7 @@ class GameObject;
 // Fades, disables or makes touch-through a whole UI subtree. Effects of
 // nested groups combine (alpha multiplies, the flags must all allow) up to
 // a group that ignores its parents. A disabled group has no effect.
-class CanvasGroup : public Component {
+class CanvasGroup final : public Component {
  public:
   struct Effect {
     float alpha = 1;
