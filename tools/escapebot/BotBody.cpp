@@ -11,6 +11,7 @@
 
 #include "app/ScriptHost.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshSurface.h"
@@ -272,8 +273,14 @@ engine::Routine BotBody::openDoor(game::KRV_OpenCloseBehaviour* door) {
 
 engine::Routine BotBody::unstick(int attempt) {
   stop();
-  // Something in front may be a door or drawer the path runs through; else step aside and back.
-  co_await press("E");
+  // Something in front may be a shut door or drawer the path runs through; else step aside and
+  // back. An open one is left open (the safe, a cupboard the bot is about to use).
+  game::KRV_OpenCloseBehaviour* ahead = nullptr;
+  for (engine::GameObject* o = senses_.crosshairObject(kReach); o && !ahead;
+       o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
+    ahead = o->GetComponent<game::KRV_OpenCloseBehaviour>();
+  }
+  if (ahead && !ahead->isOpenedOrOpening()) co_await press("E");
   const char* side = attempt % 2 ? "A" : "D";
   host_.setKey("S", true);
   co_await engine::WaitForSeconds{0.35f};
@@ -444,7 +451,13 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
     why_ = "nothing to touch";
     co_return;
   }
+  const engine::Ref<engine::GameObject> alive(target);  // it may be destroyed while the body walks
   co_await walkTo(standingPointFor(*target, aim), 0.55f, timeout);
+  if (!alive) {
+    ok_ = false;
+    why_ = "it is gone";
+    co_return;
+  }
   if (!ok_) {
     // Close enough is good enough when the aim is within reach anyway.
     if (glm::length(aim - senses_.eye()) > kReach - 0.2f) co_return;
@@ -456,7 +469,7 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
   std::vector<Vec3> aims{aim};
   if (auto* box = target->GetComponent<engine::BoxCollider>()) {
     for (const Vec3 f : {Vec3(0, 0.35f, 0), Vec3(0, -0.35f, 0), Vec3(0.35f, 0, 0), Vec3(-0.35f, 0, 0)}) {
-      aims.push_back(target->transform().transformPoint(box->center.get() + box->size.get() * f));
+      aims.push_back(target->transform().transformPoint(box->center + box->size * f));
     }
   }
   for (int attempt = 0; attempt < 3 * static_cast<int>(aims.size()); ++attempt) {
@@ -464,6 +477,7 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
     look(aim);
     co_await engine::NextFrame{};
     co_await engine::NextFrame{};
+    if (!alive) break;
     if (std::getenv("GRELL_BOT_TRACE")) {
       engine::GameObject* c = senses_.crosshairObject(kReach);
       const Vec3 e = senses_.eye();
@@ -483,6 +497,7 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
         look(aim);
         co_await engine::NextFrame{};
       }
+      if (!alive) break;
       if (senses_.hudShown("HUD/TouchControls/ActionButton") && within(senses_.crosshairObject(kReach), *target)) {
         if (std::getenv("GRELL_BOT_TRACE")) {
           auto* pl = game::KRV_PlayersManager::CurrentChild();
@@ -502,8 +517,13 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
     const Vec3 now = senses_.feet();
     const Vec3 toward = walkablePointNear(now + (Vec3(aim.x, now.y, aim.z) - now) * 0.5f, 0.8f);
     co_await walkTo(toward, 0.3f, 4);
+    if (!alive) break;
   }
   ok_ = false;  // the steps closer may have arrived, but nothing was touched
+  if (!alive) {
+    why_ = "it is gone";
+    co_return;
+  }
   why_ = offered ? "the crosshair does not rest on " + target->path() : target->path() + " is not offered for touching";
 }
 

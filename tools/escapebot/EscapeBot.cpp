@@ -59,6 +59,8 @@ constexpr float kSeenDanger = 15.0f;
 constexpr float kHeardDanger = 11.0f;
 /// Every creature last heard or seen farther than this: the bot goes on. [Units: m]
 constexpr float kCalmDistance = 16.0f;
+/// Coming this way, it must be farther than this for the bot to go on. [Units: m]
+constexpr float kComingCalmDistance = 32.0f;
 /// Silent since it was last heard this close, it is taken to stand there. [Units: m]
 constexpr float kStandingDanger = 7.0f;
 /// A walk is not begun that passes this close to where a creature was last heard or seen. [Units: m]
@@ -73,6 +75,9 @@ constexpr float kWalkTimeout = 90.0f;
 
 const char* const kActionButton = "HUD/TouchControls/ActionButton";
 const char* const kHideButton = "HUD/TouchControls/HideButton";
+const char* const kShootButton = "HUD/TouchControls/ShootButton";
+/// The gun's pellets carry farther; aimed at a walking body, closer is surer. [Units: m]
+constexpr float kShotRange = 14.0f;
 
 float flat(const Vec3& a, const Vec3& b) { return glm::length(engine::Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -161,6 +166,7 @@ void EscapeBot::learnTheSchool() {
     if (!door || !enter) continue;
     hidingPlaces_.push_back({&inside->gameObject(), door, body_->walkablePointNear(enter->transform().position(), 0.6f)});
   }
+  stairHall_ = world().Find(at("Floor1/Stairs1"));
   // The doors the level note names as locked (by key, code or chance) until opened.
   lockedDoors_.clear();
   for (const char* path : {"Floor1/KitchenBig/Door/Leaf", "Floor1/SwitchZone/Door/Leaf", "Floor2/RitualRoom/Door/Leaf",
@@ -219,10 +225,14 @@ void EscapeBot::restartPlan() {
 
 bool EscapeBot::inDanger() const {
   const Vec3 me = senses_->feet();
-  if (auto seen = senses_->grellInSight()) {
-    if (BotSenses::stalkerDistance(*seen, me) < kSeenDanger) return true;
+  auto stunned = [&](const Vec3& p) { return senses_->now() < stunnedUntil_ && glm::length(p - stunnedAt_) < 3.0f; };
+  if (auto seen = senses_->grellInSight(); seen && !stunned(*seen)) {
+    if (glm::length(*seen - me) < kSeenDanger && !armed()) return true;
   }
+  // Armed and waiting for it, the bot stands its ground.
+  if (armed()) return false;
   for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
+    if (stunned(track.latest.position)) continue;
     const float d = BotSenses::stalkerDistance(track.latest.position, me);
     const double age = senses_->now() - track.latest.time;
     // Silent, it stands where it was last heard: walking up to it is walking into it.
@@ -237,11 +247,23 @@ bool EscapeBot::inDanger() const {
   return false;
 }
 
+bool EscapeBot::inView(const Vec3& a, const Vec3& b) const {
+  // On one floor, or one of them in the stair hall, whose well is open between the floors.
+  if (std::fabs(a.y - b.y) < 2.0f) return true;
+  auto inWell = [&](const Vec3& p) { return stairHall_ && flat(p, stairHall_->transform().position()) < 5.5f; };
+  return std::fabs(a.y - b.y) < 5.0f && (inWell(a) || inWell(b));
+}
+
+bool EscapeBot::armed() const {
+  return step_ < steps_.size() && steps_[step_].name == "shoot_grell" && senses_->carriedId() == kGun;
+}
+
 bool EscapeBot::wayNearGrell(const std::vector<Vec3>& path) const {
   // Along the way, anywhere it was last heard or seen on the same floor: it would see the bot coming.
   // A way that keeps as far from it as the bot stands now is taken.
   for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
     const Vec3 g = track.latest.position;
+    if (senses_->now() < stunnedUntil_ && glm::length(g - stunnedAt_) < 3.0f) continue;
     const float clearance = std::min(kWayClearance, BotSenses::stalkerDistance(g, senses_->feet()) - 1.0f);
     float walked = 0;
     for (std::size_t i = 1; i < path.size() && walked < 45.0f; ++i) {
@@ -250,12 +272,17 @@ bool EscapeBot::wayNearGrell(const std::vector<Vec3>& path) const {
       const int n = std::max(1, static_cast<int>(leg / 1.0f));
       for (int k = 0; k <= n; ++k) {
         const Vec3 q = a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
-        if (std::fabs(q.y - g.y) < 2.0f && flat(q, g) < clearance) return true;
+        if (inView(q, g) && flat(q, g) < clearance) return true;
       }
       walked += leg;
     }
   }
   return false;
+}
+
+bool EscapeBot::knows(int id) const {
+  const auto it = seen_.find(id);
+  return it != seen_.end() && it->second;
 }
 
 void EscapeBot::noticeItems() {
@@ -302,7 +329,8 @@ void EscapeBot::update() {
   if (!senses_->inControl()) return;
   body_->cautious = !hiding_;
   noticeItems();
-  if (!hiding_ && inDanger()) {
+  // Hidden behind a shut door it cannot be seen: the hide or the wait there decides when to come out.
+  if (!hiding_ && !senses_->hidden() && inDanger()) {
     hiding_ = true;
     body_->cautious = false;
     planRoutine_ = engine::Routine();
@@ -369,11 +397,14 @@ bool EscapeBot::calm() const {
   // Every creature last heard or seen far off, or heard walking away from farther than danger.
   for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
     const float d = BotSenses::stalkerDistance(track.latest.position, senses_->feet());
-    if (d > kCalmDistance) continue;
     const Vec3 v = track.velocity();
     const Vec3 toMe = senses_->feet() - track.latest.position;
-    const bool leaving = track.latest.step && senses_->now() - track.latest.time < 2.0 && glm::length(v) > 0.6f &&
-                         glm::dot(v, toMe) < 0.0f;
+    const bool fresh = senses_->now() - track.latest.time < 3.0 && glm::length(v) > 0.5f;
+    // Walking this way it would be in sight range by the time the bot is out in the open.
+    const bool coming = fresh && glm::dot(v, toMe) > 0.3f * glm::length(v) * glm::length(toMe);
+    if (coming && d < kComingCalmDistance) return false;
+    if (d > kCalmDistance) continue;
+    const bool leaving = track.latest.step && fresh && glm::dot(v, toMe) < 0.0f;
     if (leaving && d > kHeardDanger + 3.0f) continue;
     return false;
   }
@@ -390,7 +421,7 @@ bool EscapeBot::pathKeepsClear(const Vec3& p, const Vec3& grell, float clearance
     const int n = std::max(1, static_cast<int>(glm::length(b - a) / 1.0f));
     for (int k = 0; k <= n; ++k) {
       const Vec3 q = a + (b - a) * (static_cast<float>(k) / static_cast<float>(n));
-      if (std::fabs(q.y - grell.y) < 2.0f && flat(q, grell) < clearance) return false;
+      if (inView(q, grell) && flat(q, grell) < clearance) return false;
     }
   }
   return true;
@@ -610,7 +641,7 @@ engine::Routine EscapeBot::takeSeen(int id) {
   auto it = seen_.find(id);
   if (it == seen_.end() || !it->second) co_return;
   if (senses_->carriedId() != 0 && senses_->carriedId() != id) co_await release();
-  engine::GameObject* item = it->second;
+  const engine::Ref<engine::GameObject> item = it->second;  // checked after every wait: it may go
   // Seen in a container the bot shut again: open it first.
   if (auto in = seenIn_.find(id); in != seenIn_.end()) {
     engine::GameObject* root = world().Find(at(in->second));
@@ -621,13 +652,21 @@ engine::Routine EscapeBot::takeSeen(int id) {
     }
   }
   // Back where it was seen from: straight in front of a locker, not from the side.
+  if (!item) co_return;
   if (auto from = seenFrom_.find(id); from != seenFrom_.end() && glm::length(from->second - item->transform().position()) < 2.5f) {
     co_await body_->walkTo(from->second, 0.25f, kWalkTimeout);
   }
-  for (int attempt = 0; attempt < 3 && senses_->carriedId() != id; ++attempt) {
-    co_await body_->touch(item, BotBody::aimPointOf(*item), kWalkTimeout);
+  bool crouched = false;
+  for (int attempt = 0; attempt < 3 && senses_->carriedId() != id && item; ++attempt) {
+    // Low in a box (the safe's floor) it may be seen only from lower down.
+    if (attempt == 2 && !crouched) {
+      co_await body_->press("C");
+      co_await engine::WaitForSeconds{0.6f};
+      crouched = true;
+    }
+    co_await body_->touch(item.get(), BotBody::aimPointOf(*item), kWalkTimeout);
     co_await engine::WaitForSeconds{0.3f};
-    if (senses_->carriedId() == id) break;
+    if (senses_->carriedId() == id || !item) break;
     // A neighbour's open door may stand in the way: shut it and look again.
     co_await shutOpenLockersNear(item->transform().position(), nullptr);
     // A drawer under a worktop (the kitchen's) is pulled out: what rides on it lies under the top.
@@ -642,20 +681,28 @@ engine::Routine EscapeBot::takeSeen(int id) {
         co_await engine::WaitForSeconds{0.9f};
       }
     }
+    if (!item) break;
     // Dropped in a wardrobe at a capture, it lies behind the shut door.
+    bool inCupboard = false;
     for (const HidingPlace& place : hidingPlaces_) {
-      if (!place.door || place.door->isOpenedOrOpening()) continue;
+      if (!item) break;
+      if (!place.door) continue;
       if (glm::length(place.zone->transform().position() - item->transform().position()) > 1.3f) continue;
-      co_await body_->touch(&place.door->gameObject(), BotBody::aimPointOf(place.door->gameObject()), kWalkTimeout);
-      co_await engine::WaitForSeconds{0.9f};
+      if (!place.door->isOpenedOrOpening()) {
+        co_await body_->touch(&place.door->gameObject(), BotBody::aimPointOf(place.door->gameObject()), kWalkTimeout);
+        co_await engine::WaitForSeconds{0.9f};
+      }
+      // From in front of it: from the side the open leaf stands in the way.
+      co_await body_->walkTo(place.stand, 0.3f, 10.0f);
+      inCupboard = true;
     }
-    if (auto from = seenFrom_.find(id); from != seenFrom_.end()) co_await body_->walkTo(from->second, 0.25f, 10.0f);
+    if (auto from = seenFrom_.find(id); from != seenFrom_.end() && !inCupboard) co_await body_->walkTo(from->second, 0.25f, 10.0f);
+  }
+  if (crouched) {
+    co_await body_->press("C");
+    co_await engine::WaitForSeconds{0.6f};
   }
   stepOk_ = senses_->carriedId() == id;
-  if (stepOk_) {
-    // Its own door shut behind it, so it does not hide the next locker.
-    if (auto in = seenIn_.find(id); in != seenIn_.end()) co_await shutOpenLockersNear(item->transform().position(), nullptr);
-  }
   if (!stepOk_) stepWhy_ = "could not pick up item " + std::to_string(id) + ": " + body_->why();
 }
 
@@ -674,11 +721,11 @@ engine::Routine EscapeBot::fetch(int id) {
     stepOk_ = true;
     co_return;
   }
-  if (!seen_.count(id)) co_await search(kOuterContainers, id);
-  if (!seen_.count(id)) co_await search(kInnerContainers, id);
-  if (!seen_.count(id)) co_await search(kKitchenContainers, id);
-  if (!seen_.count(id)) co_await search(kGymContainers, id);
-  if (!seen_.count(id)) {
+  if (!knows(id)) co_await search(kOuterContainers, id);
+  if (!knows(id)) co_await search(kInnerContainers, id);
+  if (!knows(id)) co_await search(kKitchenContainers, id);
+  if (!knows(id)) co_await search(kGymContainers, id);
+  if (!knows(id)) {
     stepOk_ = false;
     stepWhy_ = "item " + std::to_string(id) + " was found in no container the bot could reach";
     co_return;
@@ -688,7 +735,7 @@ engine::Routine EscapeBot::fetch(int id) {
 
 engine::Routine EscapeBot::search(const std::vector<std::string>& containers, int wanted) {
   for (const std::string& c : containers) {
-    if (wanted && seen_.count(wanted)) break;
+    if (wanted && knows(wanted)) break;
     if (searched_.count(c)) continue;
     co_await searchContainer(c);
   }
@@ -936,7 +983,7 @@ engine::Routine EscapeBot::fallingKey() {
   const Vec3 p = landing->transform().position();
   co_await body_->walkTo(body_->walkablePointNear(p, 1.5f), 0.8f, kWalkTimeout);
   const double until = senses_->now() + 8.0;
-  while (senses_->now() < until && !seen_.count(kBoilerKey)) {
+  while (senses_->now() < until && !knows(kBoilerKey)) {
     body_->look(p);
     co_await engine::WaitForSeconds{0.25f};
   }
@@ -947,83 +994,183 @@ engine::Routine EscapeBot::fallingKey() {
 engine::Routine EscapeBot::waitForPrayerNote() {
   stepOk_ = false;
   const std::string text = "Floor2/RitualRoom/DevilNote/NoteText/Text";
-  const double until = senses_->now() + 900.0;
-  while (senses_->now() < until) {
-    engine::GameObject* note = world().Find(at("Floor2/RitualRoom/DevilNote"), true);
-    if (note && note->activeInHierarchy()) {
-      co_await readCode(text, &code4_);
-      if (stepOk_ && code4_.size() >= 4) co_return;
+  const double begun = senses_->now();
+  const double until = begun + 1500.0;
+  // It prays when it passes the prayer zone unaware of the player: out of sight in a cupboard is
+  // the place to wait, until the message says it has begun (or the note is there already).
+  engine::GameObject* note = world().Find(at("Floor2/RitualRoom/DevilNote"), true);
+  auto prayed = [&] { return (note && note->activeInHierarchy()) || senses_->messageSince("grell_start_pray", 0.0); };
+  while (!prayed() && senses_->now() < until) {
+    const HidingPlace* place = nullptr;
+    float best = 1e9f;
+    for (const HidingPlace& h : hidingPlaces_) {
+      if (!h.door || !wayIsOpen(h.stand)) continue;
+      const float d = body_->walkDistance(h.stand);
+      if (d < best) {
+        best = d;
+        place = &h;
+      }
     }
-    // Let the Grell come and pray: wait out of its way, in the head's office, and look again.
-    co_await body_->walkTo(body_->walkablePointNear(world().Find(at("Floor2/RitualRoom"))->transform().position(), 3.0f),
-                           1.0f, kWalkTimeout);
-    co_await engine::WaitForSeconds{20.0f};
+    if (!place) {
+      co_await engine::WaitForSeconds{5.0f};
+      continue;
+    }
+    const HidingPlace chosen = *place;
+    if (!senses_->hidden()) co_await hideInCupboard(chosen);
+    if (!senses_->hidden()) {
+      co_await leaveCupboard(chosen);
+      co_await engine::WaitForSeconds{3.0f};
+      continue;
+    }
+    while (senses_->hidden() && !prayed() && senses_->now() < until) co_await engine::WaitForSeconds{0.5f};
+    // The prayer lasts 21 s, and it idles there after: out once it has walked off.
+    const double after = senses_->now() + 22.0;
+    while (senses_->hidden() && (senses_->now() < after || !calm()) && senses_->now() < until) {
+      co_await engine::WaitForSeconds{0.5f};
+    }
+    if (senses_->hidden()) co_await leaveCupboard(chosen);
   }
+  for (int attempt = 0; attempt < 3 && note && note->activeInHierarchy(); ++attempt) {
+    co_await readCode(text, &code4_);
+    if (stepOk_ && code4_.size() >= 4) co_return;
+  }
+  stepOk_ = false;
   stepWhy_ = "the Grell left no note";
 }
 
 engine::Routine EscapeBot::takeGun() {
-  engine::GameObject* gun = world().Find(at("Floor2/GrellRoom/GunBox/Gun"));
+  // In its box, or where it fell when the bot was caught with it.
+  engine::GameObject* gun = knows(kGun) ? seen_[kGun].get() : world().Find(at("Floor2/GrellRoom/GunBox/Gun"));
   stepOk_ = false;
   if (!gun) {
     stepWhy_ = "no gun";
     co_return;
   }
-  co_await engine::WaitForSeconds{1.2f};
-  seen_[kGun] = gun;
-  co_await takeSeen(kGun);
+  if (senses_->carriedId() != kGun) {
+    co_await engine::WaitForSeconds{1.2f};
+    seen_[kGun] = gun;
+    co_await takeSeen(kGun);
+    if (!stepOk_) co_return;
+  }
+  // Found empty: the shells beside the box load it while it is in hand, and are gone from the
+  // table then. Once they are in, R reloads it.
+  stepOk_ = false;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    engine::GameObject* shells = world().Find(at("Floor2/GrellRoom/AmmoBox"));
+    if (!shells) break;
+    co_await body_->touch(shells, BotBody::aimPointOf(*shells), kWalkTimeout);
+    co_await engine::WaitForSeconds{0.5f};
+  }
+  if (world().Find(at("Floor2/GrellRoom/AmmoBox"))) {
+    stepWhy_ = "the gun would not load";
+    co_return;
+  }
+  co_await body_->press("R");
+  co_await engine::WaitForSeconds{2.5f};
+  stepOk_ = senses_->carriedId() == kGun;
+  if (!stepOk_) stepWhy_ = "the gun is not in hand";
 }
 
 engine::Routine EscapeBot::shootGrell() {
   stepOk_ = false;
   if (senses_->carriedId() != kGun) {
-    co_await takeSeen(kGun);
+    co_await takeGun();
     if (!stepOk_) co_return;
+    stepOk_ = false;
   }
-  // Wait where the corridor is long and open for it to come; shoot when it is in sight and close.
-  const double until = senses_->now() + 600.0;
-  bool shot = false;
+  // Wait in the upper corridor by the Grell's room, where it patrols, for it to come in sight and
+  // in range; the shot is aimed at its chest.
+  if (engine::GameObject* room = world().Find(at("Floor2/GrellRoom"))) {
+    const Vec3 r = room->transform().position();
+    co_await body_->walkTo(body_->walkablePointNear(Vec3(r.x, r.y, 0.0f), 1.5f), 0.8f, kWalkTimeout);
+  }
+  const double until = senses_->now() + 900.0;
+  bool down = false;
   Vec3 downAt{0};
-  while (senses_->now() < until && !shot) {
-    if (auto g = senses_->grellInSight(); g && glm::length(*g - senses_->eye()) < 9.0f) {
-      body_->look(*g + Vec3(0, 0.3f, 0));
-      co_await engine::NextFrame{};
-      if (senses_->hudShown("HUD/TouchControls/ShootButton")) {
-        co_await body_->press("F");
-        shot = true;
-        downAt = *g;
-        break;
+  while (senses_->now() < until && !down) {
+    // Heard, it is faced, so that it is seen as it comes round.
+    if (auto t = senses_->threat(3.0); t && !senses_->grellInSight()) body_->look(t->position + Vec3(0, 0.4f, 0));
+    if (auto g = senses_->grellInSight(); g && glm::length(*g - senses_->eye()) < kShotRange) {
+      for (int settle = 0; settle < 3; ++settle) {
+        if (auto now = senses_->grellInSight()) body_->look(*now + Vec3(0, 0.4f, 0));
+        co_await engine::NextFrame{};
       }
+      co_await body_->press("F");
+      downAt = senses_->grellInSight().value_or(*g);
+      // Knocked down, it lies still where it fell; a miss walks on. Two shells, then R reloads.
+      co_await engine::WaitForSeconds{1.0f};
+      const auto after = senses_->grellInSight();
+      down = !after || glm::length(*after - downAt) < 0.6f;
+      emit(down ? "shot" : "missed");
+      if (!down) {
+        co_await body_->press("R");
+        co_await engine::WaitForSeconds{0.3f};
+      }
+      continue;
     }
     co_await engine::NextFrame{};
   }
-  if (!shot) {
+  if (!down) {
     stepWhy_ = "no chance to shoot the Grell";
     co_return;
   }
-  emit("shot");
-  // It drops the safe key a few seconds later.
-  const double keyUntil = senses_->now() + 8.0;
-  while (senses_->now() < keyUntil && !seen_.count(kSafeKey)) {
-    body_->look(downAt);
-    co_await engine::WaitForSeconds{0.2f};
-  }
+  stunnedAt_ = downAt;
+  stunnedUntil_ = senses_->now() + 50.0;
+  co_await engine::WaitForSeconds{3.5f};
   co_await release();
+  const double keyUntil = senses_->now() + 20.0;
+  co_await body_->walkTo(body_->walkablePointNear(downAt, 2.0f), 1.2f, 15.0f);
+  while (senses_->now() < keyUntil && !knows(kSafeKey)) {
+    for (int k = 0; k < 8 && !knows(kSafeKey); ++k) {
+      const float a = glm::radians(45.0f * static_cast<float>(k));
+      body_->look(downAt + Vec3(std::cos(a) * 0.8f, -0.7f, std::sin(a) * 0.8f));
+      co_await engine::WaitForSeconds{0.15f};
+      noticeItems();
+    }
+    if (!knows(kSafeKey)) co_await body_->walkTo(body_->walkablePointNear(downAt, 1.0f), 0.5f, 4.0f);
+  }
   co_await takeSeen(kSafeKey);
 }
 
 engine::Routine EscapeBot::openSafe() {
-  co_await useOn(kSafeKey, "Floor1/HeadsRoom/Safe/Door");
-  if (!stepOk_) co_return;
-  co_await engine::WaitForSeconds{1.0f};
-  co_await touchPath("Floor1/HeadsRoom/Safe/Door");
-  co_await engine::WaitForSeconds{1.5f};
-  seen_[kMasterKey] = world().Find(at("Floor1/HeadsRoom/Safe/MasterKey"));
+  stepOk_ = false;
+  if (senses_->carriedId() == kMasterKey) {
+    stepOk_ = true;
+    co_return;
+  }
+  engine::GameObject* leaf = world().Find(at("Floor1/HeadsRoom/Safe/Door"));
+  auto* door = leaf ? leaf->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr;
+  if (!door) {
+    stepWhy_ = "no safe";
+    co_return;
+  }
+  // The key shows in its slot once it is in: then only the crank is left to turn.
+  engine::GameObject* keyIn = world().Find(at("Floor1/HeadsRoom/Safe/Door/KeyInSlot"), true);
+  if (!(keyIn && keyIn->activeInHierarchy()) && !door->isOpenedOrOpening()) {
+    co_await useOn(kSafeKey, "Floor1/HeadsRoom/Safe/Door");
+    if (!stepOk_) co_return;
+    stepOk_ = false;
+    co_await engine::WaitForSeconds{1.0f};
+  }
+  for (int attempt = 0; attempt < 3 && !door->isOpenedOrOpening(); ++attempt) {
+    co_await touchPath("Floor1/HeadsRoom/Safe/Door");
+    const double until = senses_->now() + 2.0;
+    while (!door->isOpenedOrOpening() && senses_->now() < until) co_await engine::NextFrame{};
+  }
+  const double open = senses_->now() + 3.0;
+  while (door->doorState() != static_cast<int>(game::openState::OPENED) && senses_->now() < open) {
+    co_await engine::NextFrame{};
+  }
+  if (!door->isOpenedOrOpening()) {
+    stepWhy_ = "the safe does not open";
+    co_return;
+  }
+  if (!knows(kMasterKey)) seen_[kMasterKey] = world().Find(at("Floor1/HeadsRoom/Safe/MasterKey"));
   co_await takeSeen(kMasterKey);
 }
 
 engine::Routine EscapeBot::escape() {
-  co_await useOn(kMasterKey, "Floor1/Lobby/ExitDoor/Left");
+  co_await useOn(kMasterKey, "Floor1/Lobby/ExitDoor");
   if (!stepOk_) co_return;
   const double until = senses_->now() + 60.0;
   while (senses_->now() < until && !senses_->gameCompleted()) co_await engine::NextFrame{};

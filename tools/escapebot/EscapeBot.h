@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/MathTypes.h"
+#include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "tools/escapebot/BotSenses.h"
 
@@ -50,6 +51,10 @@ class EscapeBot {
   void finish(int code, const std::string& status, const std::string& detail);
   void restartPlan();
   bool inDanger() const;
+  /// Holding the loaded gun, waiting to shoot the Grell.
+  bool armed() const;
+  /// Nothing but walls stands between these two places' floors (one floor, or the stair well).
+  bool inView(const engine::Vec3& a, const engine::Vec3& b) const;
   /// The walk passes where a creature was last heard or seen.
   bool wayNearGrell(const std::vector<engine::Vec3>& path) const;
   void noticeItems();
@@ -114,19 +119,24 @@ class EscapeBot {
   bool started_ = false;
   double finishAt_ = -1;
 
-  std::map<int, engine::GameObject*> seen_;  // where an item was last seen
+  std::map<int, engine::Ref<engine::GameObject>> seen_;  // where an item was last seen (gone once destroyed)
+  /// An item was seen and still exists.
+  bool knows(int id) const;
   std::map<int, std::string> seenIn_;        // the container it was seen in, if any
   std::map<int, engine::Vec3> seenFrom_;     // where the bot stood when it saw it
   std::set<std::string> searched_;
   std::vector<engine::GameObject*> areaCentres_;  // the rooms' centres, from the level's markers
   std::vector<engine::GameObject*> areaPoints_;   // every point of the common zones
   std::vector<HidingPlace> hidingPlaces_;
+  engine::GameObject* stairHall_ = nullptr;
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors_;
   std::string code3_, code4_;
   int hides_ = 0;
   std::string lastEmitted_;
   double lastEmitAt_ = -1;
   int days_ = 1;
+  engine::Vec3 stunnedAt_{0};  // where the shot Grell lies, until then
+  double stunnedUntil_ = -1;
 };
 
 }  // namespace escapebot
