@@ -194,7 +194,8 @@ TEST_F(GameProcessTest, TheContentFolderCopyIsReadAndBrokenTextIsRepaired) {
 TEST_F(GameProcessTest, KilledWhileChangingASettingTheStoreReopensWithAWrittenValue) {
   const fs::path events = dir_ / "events.jsonl";
   std::mt19937 random(25);
-  std::uniform_int_distribution<int> delayMs(150, 900);
+  std::uniform_int_distribution<int> delayMs(0, 750);
+  const std::string kCallDone = "\"command\": \"call\", \"status\": \"done\"";
   std::vector<int> doneInRound;
   int sawSaves = 0;
   for (int round = 0; round < 50; ++round) {
@@ -207,18 +208,27 @@ TEST_F(GameProcessTest, KilledWhileChangingASettingTheStoreReopensWithAWrittenVa
     }
     script += "{\"wait\": 1000000}\n";  // the game never ends by itself before the kill
     const fs::path scriptFile = writeScript(script);
+    fs::remove(events);  // the last round's log must not pass for this one's
     const pid_t pid = start({"--script", scriptFile.string()}, "", events.string());
+    // The random moment counts from the first finished change, not from the
+    // start: on a loaded machine loading the scene alone can outlast the delay,
+    // and a kill before any change tests nothing.
+    bool changing = false;
+    for (int waited = 0; waited < 60000 && !changing; waited += 5) {
+      changing = readAll(events).find(kCallDone) != std::string::npos;
+      if (!changing) ::usleep(5000);
+    }
     ::usleep(static_cast<useconds_t>(delayMs(random)) * 1000);
     ::kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before it was killed; give it more to do";
+    ASSERT_TRUE(changing) << "the game made no change within a minute";
 
     // The call commands the game had finished: "script" events of even index.
     const std::string log = readAll(events);
     int done = 0;
-    for (std::size_t at = log.find("\"command\": \"call\", \"status\": \"done\""); at != std::string::npos;
-         at = log.find("\"command\": \"call\", \"status\": \"done\"", at + 1)) {
+    for (std::size_t at = log.find(kCallDone); at != std::string::npos; at = log.find(kCallDone, at + 1)) {
       ++done;
     }
     doneInRound.push_back(done);
