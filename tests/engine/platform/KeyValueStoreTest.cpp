@@ -567,10 +567,19 @@ TEST_F(KeyValueStoreTest, KillingAWriterMidSaveLeavesAReadableStoreWithEveryComp
       ++midWriteRounds;
       // The child never stops saving, so a hot journal shows up within a save
       // or two; acks that arrive meanwhile still count as completed saves.
+      // The child is stopped as soon as the journal is seen hot and looked at
+      // again, so a save that finished in between (a loaded machine) is let go
+      // on rather than counted as interrupted.
       fcntl(fds[0], F_SETFL, O_NONBLOCK);
-      for (long polls = 0; polls < 1'000'000 && !journalIsHot(journal); ++polls) {
+      for (long polls = 0; polls < 1'000'000; ++polls) {
         int acked;
         if (read(fds[0], &acked, sizeof acked) == static_cast<ssize_t>(sizeof acked)) lastAcked = acked;
+        if (!journalIsHot(journal)) continue;
+        kill(pid, SIGSTOP);
+        int stopped = 0;
+        ASSERT_EQ(waitpid(pid, &stopped, WUNTRACED), pid);
+        if (journalIsHot(journal)) break;
+        kill(pid, SIGCONT);
       }
     }
     kill(pid, SIGKILL);
