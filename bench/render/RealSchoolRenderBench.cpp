@@ -99,8 +99,8 @@ struct Stage {
     if (!world.LoadSceneNow("Boot", &error)) return false;
     world.step(0.0f);
     if (!world.LoadSceneNow("KRV_School Scene", &error)) return false;
-    // The Grell walks and is drawn, but a capture would take the view away between the views.
-    if (game::KRV_ZombieBehaviour::instance) game::KRV_ZombieBehaviour::instance->cantAttack = true;
+    // The Grell is drawn where it stands; hunting, it would take the view away between the views.
+    if (game::KRV_ZombieBehaviour::instance) game::KRV_ZombieBehaviour::instance->setEnabled(false);
     // Past the fade-in and the props settling, as a player first sees it.
     for (int i = 0; i < 7 * 60; ++i) world.step(1.0f / 60);
     return true;
@@ -114,7 +114,11 @@ struct Stage {
     }
     if (!avatar->teleportTo(v.feet, error)) return false;
     for (int i = 0; i < 30; ++i) world.step(1.0f / 60);
-    if (!avatar->lookToward(v.lookAt, error)) return false;
+    // The game may hold the view a moment (a scare, the Grell noticing the player).
+    for (int i = 0; !avatar->lookToward(v.lookAt, error); ++i) {
+      if (i == 600) return false;
+      world.step(1.0f / 60);
+    }
     for (int i = 0; i < 60; ++i) world.step(1.0f / 60);
     if (v.openDoor) {
       engine::GameObject* leaf = world.Find(v.openDoor);

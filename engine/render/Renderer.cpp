@@ -168,6 +168,21 @@ bool Renderer::initialize(std::string& error) {
   return true;
 }
 
+void Renderer::releaseOtherLevels(const QualityProfile& quality, int encodeBit) {
+  // Variants that this level and gamma never draw with (another level's
+  // specular or soft shadows, another gamma's encoding) were built for a
+  // setting that was left: a few megabytes each in a software GL, so they go.
+  // Those of the torch on and off stay, as the torch switches often.
+  auto unused = [&](int features) {
+    return ((features & kSpecular) != 0) != quality.specular || ((features & kSoftShadows) && !quality.softShadows) ||
+           (features & kEncodeSqrt) != encodeBit;
+  };
+  for (auto it = forward_.begin(); it != forward_.end();) it = unused(it->first) ? forward_.erase(it) : std::next(it);
+  for (auto it = preparedFeatures_.begin(); it != preparedFeatures_.end();) {
+    it = unused(*it) ? preparedFeatures_.erase(it) : std::next(it);
+  }
+}
+
 void Renderer::prepareForwardPrograms(int features) {
   // Every light count of the features this frame draws with, built when they
   // first come into use (a level chosen, the torch switched off), so that the
@@ -517,6 +532,13 @@ void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& qu
   pass_.serial = ++passSerial_;
   pass_.features = (shadowsThisFrame_ ? kShadows : 0) | (shadowsThisFrame_ && quality.softShadows ? kSoftShadows : 0) |
                    (quality.specular ? kSpecular : 0) | (std::fabs(encodeExponent_ - 0.5f) < 1e-4f ? kEncodeSqrt : 0);
+  const int encodeBit = pass_.features & kEncodeSqrt;
+  if (!keptLevel_ || keptLevel_->specular != quality.specular || keptLevel_->softShadows != quality.softShadows ||
+      keptEncodeBit_ != encodeBit) {
+    releaseOtherLevels(quality, encodeBit);
+    keptLevel_ = quality;
+    keptEncodeBit_ = encodeBit;
+  }
   prepareForwardPrograms(pass_.features);
   pass_.viewProj = viewProj;
   pass_.eye = eye;
@@ -642,19 +664,30 @@ void Renderer::render(World& world) {
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
-  post_->use();
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
-  post_->set("uEffects", quality.postEffects ? 1 : 0);
-  post_->set("uVignette", std::clamp(settings.vignette, 0.0f, 1.0f));
-  post_->set("uGrain", std::clamp(settings.filmGrain, 0.0f, 0.3f));
-  post_->set("uSeed", static_cast<float>(frames_ % 997));
-  post_->set("uBrightness", std::clamp(settings.brightness, RenderSettings::kMinBrightness, RenderSettings::kMaxBrightness));
-  const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-  post_->set("uAspect", aspect >= 1 ? Vec2(aspect, 1) : Vec2(1, 1 / aspect));
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  glBindVertexArray(0);
+  const float brightness = std::clamp(settings.brightness, RenderSettings::kMinBrightness, RenderSettings::kMaxBrightness);
+  if (!quality.postEffects && brightness == 1.0f) {
+    // Nothing to grade: a filtered blit scales the frame up at about half the
+    // cost of the post shader on a software rasteriser.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, scene_->framebuffer());
+    glBlitFramebuffer(0, 0, scene_->width(), scene_->height(), 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT,
+                      scene_->width() == size.x && scene_->height() == size.y ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (retainFrames_) final_->bind();
+  } else {
+    post_->use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
+    post_->set("uEffects", quality.postEffects ? 1 : 0);
+    post_->set("uVignette", std::clamp(settings.vignette, 0.0f, 1.0f));
+    post_->set("uGrain", std::clamp(settings.filmGrain, 0.0f, 0.3f));
+    post_->set("uSeed", static_cast<float>(frames_ % 997));
+    post_->set("uBrightness", brightness);
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    post_->set("uAspect", aspect >= 1 ? Vec2(aspect, 1) : Vec2(1, 1 / aspect));
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+  }
 
   // Canvases and the overlay, in the UI's screen units (those the input reports), at full resolution.
   Vec2 uiSize(size);

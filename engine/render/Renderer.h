@@ -6,12 +6,14 @@
 #include <map>
 #include <set>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/MathTypes.h"
 #include "engine/render/Bounds.h"
 #include "engine/render/LightSelector.h"
+#include "engine/render/QualityProfile.h"
 #include "engine/render/RenderStats.h"
 #include "engine/render/TextureImage.h"
 
@@ -35,7 +37,6 @@ class UiPainter;
 class Window;
 class World;
 struct Material;
-struct QualityProfile;
 struct UiDrawItem;
 
 // Draws a world into a window: every enabled camera by depth (each clearing
@@ -106,6 +107,8 @@ class Renderer {
   /// first use; nullptr if it does not compile.
   ForwardProgram* forwardProgram(int features, std::string* error = nullptr);
   void prepareForwardPrograms(int features);
+  /// Frees the variants that the level and gamma in use never draw with.
+  void releaseOtherLevels(const QualityProfile& quality, int encodeBit);
 
   Window& window_;
   bool initialized_ = false;
@@ -115,6 +118,8 @@ class Renderer {
   std::unique_ptr<CanvasRenderer> canvases_;
   std::map<int, std::unique_ptr<ForwardProgram>> forward_;
   std::set<int> preparedFeatures_;  // feature sets whose light counts are all built
+  std::optional<QualityProfile> keptLevel_;  // the level whose variants are kept
+  int keptEncodeBit_ = 0;
   std::unique_ptr<StaticBatcher> batcher_;
   std::unique_ptr<RoomVisibility> rooms_;
   bool roomCulling_ = false;  // this frame

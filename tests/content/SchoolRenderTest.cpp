@@ -47,9 +47,9 @@ class SchoolRenderTest : public ::testing::Test {
     // Grain changes every frame; the comparison needs two frames alike.
     world->world().service<engine::RenderSettings>().filmGrain = 0;
     world->runFor(7.0f);  // the player takes control after the opening fade
-    // A capture would take the view away between the views.
+    // The Grell is drawn where it stands; hunting, it would take the view away between the views.
     ASSERT_NE(game::KRV_ZombieBehaviour::instance, nullptr);
-    game::KRV_ZombieBehaviour::instance->cantAttack = true;
+    game::KRV_ZombieBehaviour::instance->setEnabled(false);
     avatar = world->world().service<engine::AutomationAvatars>().get();
     ASSERT_NE(avatar, nullptr);
   }
