@@ -2,27 +2,19 @@
 // boot scene's managers) at 1280 × 720 on this machine's GL, per quality level
 // and player view. The player is put at each view through the automation
 // avatar and the world is stepped a moment; then frames are timed with the
-// world standing still. Each frame renders, presents and waits for the GL.
-// floorMs is an empty frame on the same GL in the same run (clear, present,
-// wait), xFloor the frame's time over it; submitMs is the time spent in
-// Renderer::render, workMs the CPU time of every thread per frame.
+// world standing still; FrameTiming.h says what each counter measures.
 //
 //   bench_render_real_school [--shots=DIR] [benchmark flags]
 //
 // --shots=DIR writes a PNG of every view at every quality level instead.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
-#include <epoxy/gl.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "FrameTiming.h"
 #include "app/ComponentCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AutomationAvatar.h"
@@ -40,16 +32,6 @@
 #include "game/world/KRV_OpenCloseBehaviour.h"
 
 namespace {
-
-double processCpuMs() {
-  rusage u{};
-  getrusage(RUSAGE_SELF, &u);
-  return (static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec)) * 1000.0 +
-         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
-}
-
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
 
 struct View {
   const char* name;
@@ -78,16 +60,7 @@ struct Stage {
 
   bool open() {
     game::KRV_VariablesGlobales::ResetToDefaults();
-    world.log().setEchoToStderr(false);
-    world.service<engine::Input>().setScreenSize(kWidth, kHeight);
-    engine::WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.vsync = false;
-    o.offscreen = true;
-    if (!window.open(o, error)) return false;
-    renderer = std::make_unique<engine::Renderer>(window);
-    if (!renderer->initialize(error)) return false;
+    if (!renderbench::openStage(world, window, renderer, error)) return false;
     registry = std::make_unique<engine::ComponentRegistry>();
     app::registerAllComponents(*registry);
     library = std::make_unique<engine::SceneLibrary>(*registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
@@ -132,20 +105,6 @@ struct Stage {
     }
     return true;
   }
-
-  double emptyFrameMs() {
-    std::vector<double> times;
-    for (int i = 0; i < 60; ++i) {
-      const auto t0 = std::chrono::steady_clock::now();
-      glClearColor(0, 0, 0, 1);
-      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      window.swap();
-      renderer->finish();
-      times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::nth_element(times.begin(), times.begin() + 30, times.end());
-    return times[30];
-  }
 };
 
 Stage& stage() {
@@ -167,33 +126,7 @@ void BM_RenderRealSchool(benchmark::State& state) {
   state.SetLabel(view.name);
   s.current = viewIndex;
   s.world.service<engine::RenderSettings>().setQualityLevel(static_cast<int>(state.range(0)));
-  for (int i = 0; i < 3; ++i) {
-    s.renderer->render(s.world);
-    s.renderer->finish();
-  }
-  const double floorBefore = s.emptyFrameMs();
-  double cpu = 0, wall = 0;
-  const double work0 = processCpuMs();
-  for (auto _ : state) {
-    const auto t0 = std::chrono::steady_clock::now();
-    s.renderer->render(s.world);
-    s.window.swap();
-    s.renderer->finish();
-    wall += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    cpu += s.renderer->stats().cpuMilliseconds;
-  }
-  const double n = static_cast<double>(state.iterations());
-  const double floorMs = 0.5 * (floorBefore + s.emptyFrameMs());
-  state.counters["floorMs"] = floorMs;
-  state.counters["xFloor"] = floorMs > 0 ? wall / n / floorMs : 0;
-  state.counters["workMs"] = (processCpuMs() - work0) / n;
-  state.counters["submitMs"] = cpu / n;
-  const engine::RenderStats& st = s.renderer->stats();
-  state.counters["draws"] = st.drawCalls;
-  state.counters["shadowDraws"] = st.shadowDrawCalls;
-  state.counters["tris"] = st.triangles;
-  state.counters["culled"] = st.culled;
-  state.counters["roomCulled"] = st.roomCulled;
+  renderbench::timeFrames(state, s.world, s.window, *s.renderer);
 }
 BENCHMARK(BM_RenderRealSchool)
     ->ArgNames({"quality", "view"})
@@ -226,13 +159,4 @@ int writeShots(const std::string& dir) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], "--shots=", 8) == 0) return writeShots(argv[i] + 8);
-  }
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return renderbench::benchmarkMain(argc, argv, writeShots); }
