@@ -469,7 +469,7 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
   std::vector<Vec3> aims{aim};
   if (auto* box = target->GetComponent<engine::BoxCollider>()) {
     for (const Vec3 f : {Vec3(0, 0.35f, 0), Vec3(0, -0.35f, 0), Vec3(0.35f, 0, 0), Vec3(-0.35f, 0, 0)}) {
-      aims.push_back(target->transform().transformPoint(box->center + box->size * f));
+      aims.push_back(target->transform().transformPoint(box->center.get() + box->size.get() * f));
     }
   }
   for (int attempt = 0; attempt < 3 * static_cast<int>(aims.size()); ++attempt) {
