@@ -1146,7 +1146,9 @@ engine::Routine EscapeBot::openSafe() {
   }
   // The key shows in its slot once it is in: then only the crank is left to turn.
   engine::GameObject* keyIn = world().Find(at("Floor1/HeadsRoom/Safe/Door/KeyInSlot"), true);
-  if (!(keyIn && keyIn->activeInHierarchy()) && !door->isOpenedOrOpening()) {
+  const bool keyInSlot = (keyIn && keyIn->activeInHierarchy()) ||
+                         door->doorState() != static_cast<int>(game::openState::CLOSED_BY_KEY);
+  if (!keyInSlot && !door->isOpenedOrOpening()) {
     co_await useOn(kSafeKey, "Floor1/HeadsRoom/Safe/Door");
     if (!stepOk_) co_return;
     stepOk_ = false;
