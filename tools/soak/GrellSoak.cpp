@@ -1,9 +1,16 @@
 // Monkey soak: plays the game with random but valid automation scripts (held
 // keys, looks, taps on random points and on the controls shown, drags, walks,
 // waits) over every scene,
-// one seed per run, and reports game-hours played, crashes, sanitizer
-// findings, hangs and stuck run states. Each failing run is kept as a
-// reproducer: its script, its command line and what the game printed.
+// one seed per run, and reports game-hours played (in all, and in each scene
+// the game was in), crashes, sanitizer findings, hangs and stuck run states.
+// Each failing game is kept as a reproducer: its script, its command line, the
+// data folder it started with and what the game printed.
+//
+// The menus quit on Escape, as a player's way out, and the monkey presses it.
+// A game that quits by itself before its time is started again on the same
+// scene with the same data folder and a script of its own for the time left,
+// as a player would start it again; so menu runs play their full time. Each
+// of these games is a "leg" of the run, with its own reproducer.
 //
 //   grell_soak --game PATH --out DIR [--game-minutes N] [--runs N | --game-hours H]
 //              [--seed S] [--scenes 0,1,2,3,4,SchoolSceneMenu] [--timeout SECONDS]
@@ -19,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -112,6 +120,7 @@ struct RunResult {
   double gameSecondsReached = 0;
   int captures = 0;
   double longestCaptureGap = 0;  // game seconds from a capture to the day, run or scene that followed it
+  std::map<std::string, double> sceneSeconds;  // game seconds spent in each scene
   std::string detail;
 };
 
@@ -179,12 +188,19 @@ RunResult runOnce(const Options& o, const fs::path& dir, const std::string& scen
   std::istringstream lines(readAll(events));
   std::string line;
   double lastCapture = -1;
+  std::string sceneName;
+  double sceneSince = 0;
   while (std::getline(lines, line)) {
     json e = json::parse(line, nullptr, false);
     if (!e.is_object()) continue;
     const double t = e.value("t", 0.0);
     r.gameSecondsReached = std::max(r.gameSecondsReached, t);
     const std::string name = e.value("event", "");
+    if (name == "scene_loaded") {
+      if (!sceneName.empty()) r.sceneSeconds[sceneName] += t - sceneSince;
+      sceneName = e.value("name", "?");
+      sceneSince = t;
+    }
     if (name == "capture" && e.value("phase", "") == "start") {
       if (lastCapture < 0) {
         lastCapture = t;
@@ -195,6 +211,7 @@ RunResult runOnce(const Options& o, const fs::path& dir, const std::string& scen
       lastCapture = -1;
     }
   }
+  if (!sceneName.empty()) r.sceneSeconds[sceneName] += r.gameSecondsReached - sceneSince;
   if (lastCapture >= 0 && r.gameSecondsReached - lastCapture > o.stuckSeconds) {
     r.stuck = true;
     r.detail = "captured at t=" + std::to_string(lastCapture) + " and nothing followed";
@@ -233,6 +250,29 @@ bool parse(int argc, char** argv, Options& o) {
   return true;
 }
 
+// Keeps a failing game as a reproducer in its own folder.
+void keepFailure(const fs::path& dir, const fs::path& keep, const std::vector<std::string>& argvUsed) {
+  fs::remove_all(keep);
+  fs::create_directories(keep);
+  for (const char* f : {"script.jsonl", "stderr.txt", "events.jsonl"}) {
+    std::error_code ec;
+    fs::copy_file(dir / f, keep / f, ec);
+  }
+  std::error_code ec;
+  fs::copy(dir / "data-start", keep / "data-start", fs::copy_options::recursive, ec);
+  std::ofstream repro(keep / "repro.sh");
+  repro << "#!/bin/sh\n# Replays the failing game; the script, seed and starting data make it the same game.\n"
+           "cd \"$(dirname \"$0\")\"\nrm -rf data && mkdir data && cp -R data-start/. data/\n";
+  for (std::string a : argvUsed) {
+    if (a == (dir / "script.jsonl").string()) a = "script.jsonl";
+    if (a == (dir / "events.jsonl").string()) a = "events-replay.jsonl";
+    if (a == (dir / "data").string()) a = "data";
+    repro << "'" << a << "' ";
+  }
+  repro << "\n";
+  fs::permissions(keep / "repro.sh", fs::perms::owner_all, fs::perm_options::add);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -240,64 +280,83 @@ int main(int argc, char** argv) {
   if (!parse(argc, argv, o)) return 2;
   fs::create_directories(o.out / "failures");
   double played = 0;
-  int runs = 0, crashes = 0, sanitizer = 0, hangs = 0, stuck = 0, captures = 0;
+  int runs = 0, restarts = 0, crashes = 0, sanitizer = 0, hangs = 0, stuck = 0, captures = 0;
   double longestCaptureGap = 0;
+  std::map<std::string, double> sceneSeconds;
   const double seconds = o.gameMinutes * 60.0;
   // Runs that end early (a failed start) must not make a time budget endless.
   const int maxRuns = o.runs > 0 ? o.runs : 3 * static_cast<int>(o.gameHours * 3600.0 / seconds + 1) + 6;
+  // A game that quits at once, again and again, must not make a run endless.
+  constexpr int kMaxLegs = 50;
   for (int i = 0; i < maxRuns && (o.runs > 0 || played < o.gameHours * 3600.0); ++i) {
     const std::string scene = o.scenes[static_cast<std::size_t>(i) % o.scenes.size()];
     const unsigned seed = o.seed + static_cast<unsigned>(i);
     const fs::path dir = o.out / "current";
     fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::mt19937 rng(seed);
-    const std::string script = makeScript(rng, seconds);
-    std::ofstream(dir / "script.jsonl") << script;
-    std::vector<std::string> argvUsed;
-    const RunResult r = runOnce(o, dir, scene, seed, seconds, argvUsed);
-    ++runs;
-    played += r.gameSecondsReached;
-    const bool crash = r.signalled || (r.code != 0 && r.code != 3 && !r.hang && !r.sanitizer);
-    crashes += crash;
-    sanitizer += r.sanitizer;
-    hangs += r.hang;
-    stuck += r.stuck;
-    captures += r.captures;
-    longestCaptureGap = std::max(longestCaptureGap, r.longestCaptureGap);
-    std::printf("run %d scene %s seed %u: %.0f game-s, %d captures%s%s%s%s%s\n", i, scene.c_str(), seed,
-                r.gameSecondsReached, r.captures,
-                crash ? " CRASH" : "", r.sanitizer ? " SANITIZER" : "", r.hang ? " HANG" : "", r.stuck ? " STUCK" : "",
-                r.detail.empty() ? "" : (" (" + r.detail + ")").c_str());
-    std::fflush(stdout);
-    if (crash || r.sanitizer || r.hang || r.stuck) {
-      const fs::path keep = o.out / "failures" / ("run-" + std::to_string(i) + "-seed-" + std::to_string(seed));
-      fs::remove_all(keep);
-      fs::create_directories(keep);
-      for (const char* f : {"script.jsonl", "stderr.txt", "events.jsonl"}) {
-        std::error_code ec;
-        fs::copy_file(dir / f, keep / f, ec);
+    fs::create_directories(dir / "data");
+    double left = seconds, runPlayed = 0;
+    int runCaptures = 0, legs = 0;
+    bool failed = false;
+    std::string flags;
+    while (left > 1.0 && legs < kMaxLegs && !failed) {
+      // The first leg's script comes from the seed alone, as before there were legs.
+      std::mt19937 rng(seed);
+      if (legs > 0) {
+        std::seed_seq mix{seed, static_cast<unsigned>(legs)};
+        rng.seed(mix);
       }
-      std::ofstream repro(keep / "repro.sh");
-      // The soak's run began with no settings; a replay's data folder holds what the last replay
-      // stored (difficulty, language, consent, counters), so each replay starts it afresh.
-      repro << "#!/bin/sh\n# Replays the failing run; the script, the seed and a fresh data folder make it the same run.\n"
-               "cd \"$(dirname \"$0\")\"\nrm -rf data\n";
-      for (std::size_t k = 0; k < argvUsed.size(); ++k) {
-        std::string a = argvUsed[k];
-        if (a == (dir / "script.jsonl").string()) a = "script.jsonl";
-        if (a == (dir / "events.jsonl").string()) a = "events-replay.jsonl";
-        if (a == (dir / "data").string()) a = "data";
-        repro << "'" << a << "' ";
+      const std::string script = makeScript(rng, left);
+      std::ofstream(dir / "script.jsonl") << script;
+      fs::remove_all(dir / "data-start");
+      fs::copy(dir / "data", dir / "data-start", fs::copy_options::recursive);
+      std::vector<std::string> argvUsed;
+      const RunResult r = runOnce(o, dir, scene, seed, left, argvUsed);
+      ++legs;
+      runPlayed += r.gameSecondsReached;
+      for (const auto& [name, secs] : r.sceneSeconds) sceneSeconds[name] += secs;
+      const bool crash = r.signalled || (r.code != 0 && r.code != 3 && !r.hang && !r.sanitizer);
+      crashes += crash;
+      sanitizer += r.sanitizer;
+      hangs += r.hang;
+      stuck += r.stuck;
+      runCaptures += r.captures;
+      longestCaptureGap = std::max(longestCaptureGap, r.longestCaptureGap);
+      failed = crash || r.sanitizer || r.hang || r.stuck || r.code != 0;
+      if (crash) flags += " CRASH";
+      if (r.sanitizer) flags += " SANITIZER";
+      if (r.hang) flags += " HANG";
+      if (r.stuck) flags += " STUCK";
+      if (!r.detail.empty()) flags += " (leg " + std::to_string(legs - 1) + ": " + r.detail + ")";
+      if (crash || r.sanitizer || r.hang || r.stuck) {
+        keepFailure(dir, o.out / "failures" /
+                             ("run-" + std::to_string(i) + "-seed-" + std::to_string(seed) + "-leg-" +
+                              std::to_string(legs - 1)),
+                    argvUsed);
       }
-      repro << "\n";
-      fs::permissions(keep / "repro.sh", fs::perms::owner_all, fs::perm_options::add);
+      // What the game played counts; a game that quit at once still uses up a second.
+      left -= std::max(r.gameSecondsReached, 1.0);
     }
+    ++runs;
+    restarts += legs - 1;
+    played += runPlayed;
+    captures += runCaptures;
+    std::printf("run %d scene %s seed %u: %.0f game-s in %d leg%s, %d captures%s\n", i, scene.c_str(), seed, runPlayed,
+                legs, legs == 1 ? "" : "s", runCaptures, flags.c_str());
+    std::fflush(stdout);
   }
   fs::remove_all(o.out / "current");
-  const json summary = {{"runs", runs},           {"game_hours", played / 3600.0}, {"crashes", crashes},
-                        {"sanitizer_reports", sanitizer}, {"hangs", hangs},     {"stuck_runs", stuck},
-                        {"captures", captures}, {"longest_capture_to_next_day_s", longestCaptureGap}};
+  json byScene = json::object();
+  for (const auto& [name, secs] : sceneSeconds) byScene[name] = secs / 3600.0;
+  const json summary = {{"runs", runs},
+                        {"restarts", restarts},
+                        {"game_hours", played / 3600.0},
+                        {"game_hours_by_scene", byScene},
+                        {"crashes", crashes},
+                        {"sanitizer_reports", sanitizer},
+                        {"hangs", hangs},
+                        {"stuck_runs", stuck},
+                        {"captures", captures},
+                        {"longest_capture_to_next_day_s", longestCaptureGap}};
   std::ofstream(o.out / "summary.json") << summary.dump(2) << "\n";
   std::printf("soak: %s\n", summary.dump().c_str());
   return crashes + sanitizer + hangs + stuck == 0 ? 0 : 1;
