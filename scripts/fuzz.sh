@@ -29,13 +29,7 @@ if [[ ! " ${TARGETS[*]} " == *" $target "* ]]; then
 fi
 
 BUILD_DIR="${GRELL_FUZZ_BUILD_DIR:-build/fuzz}"
-if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]]; then
-  launcher=()
-  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DGRELL_FUZZ=ON -DGRELL_BUILD_TESTS=ON -DGRELL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-fi
-cmake --build "$BUILD_DIR" --target "fuzz_$target" -j "${GRELL_JOBS:-$(nproc)}"
+scripts/sanitized-build.sh "fuzz_$target"
 
 corpus="$BUILD_DIR/corpus/$target"
 findings="$BUILD_DIR/findings/$target"

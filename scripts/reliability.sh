@@ -19,19 +19,13 @@ if ! command -v clang++ >/dev/null; then
   echo "reliability: clang++ is missing (scripts/setup.sh installs it); nothing run" >&2
   exit 1
 fi
-if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]]; then
-  launcher=()
-  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-  CC=clang CXX=clang++ cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELL_SANITIZE=ON \
-    -DGRELL_FUZZ=ON -DGRELL_BUILD_TESTS=ON -DGRELL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-fi
+build_targets=(grell grell_soak)
+for t in "${TARGETS[@]}"; do build_targets+=("fuzz_$t"); done
+scripts/sanitized-build.sh "${build_targets[@]}"
 if ! grep -q "GRELL_HAVE_LIBFUZZER:INTERNAL=1" "$BUILD_DIR/CMakeCache.txt"; then
   echo "reliability: the compiler in $BUILD_DIR cannot build libFuzzer targets; nothing run" >&2
   exit 1
 fi
-build_targets=(grell grell_soak)
-for t in "${TARGETS[@]}"; do build_targets+=("fuzz_$t"); done
-cmake --build "$BUILD_DIR" --target "${build_targets[@]}" -j "${GRELL_JOBS:-$(nproc)}"
 
 for t in "${TARGETS[@]}"; do
   log="$BUILD_DIR/findings/$t.log"

@@ -14,14 +14,7 @@ cd "$(dirname "$0")/.."
 hours="${1:-0.2}"
 shift || true
 BUILD_DIR="${GRELL_FUZZ_BUILD_DIR:-build/fuzz}"
-if [[ ! -f "$BUILD_DIR/CMakeCache.txt" ]]; then
-  launcher=()
-  if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache); fi
-  if command -v clang++ >/dev/null; then export CC=clang CXX=clang++; fi
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGRELL_SANITIZE=ON \
-    -DGRELL_FUZZ=ON -DGRELL_BUILD_TESTS=ON -DGRELL_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-fi
-cmake --build "$BUILD_DIR" --target grell grell_soak -j "${GRELL_JOBS:-$(nproc)}"
+scripts/sanitized-build.sh grell grell_soak
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
