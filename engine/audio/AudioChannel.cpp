@@ -47,6 +47,16 @@ VoiceParams AudioChannel::paramsFor(float volumeScale, bool loop) const {
   return p;
 }
 
+float AudioChannel::heardGain() const {
+  if (mute_ || !device_ || !isPlaying()) return 0.0f;
+  if (!spatial_) return volume_;
+  const float d = glm::distance(position_, device_->listener().position);
+  // OpenAL's clamped inverse model with a roll-off of 1.
+  const float near = std::max(minDistance_, 1e-3f);
+  const float falloff = near / std::clamp(d, near, std::max(near, maxDistance_));
+  return volume_ * falloff * rangeFade(d) * occlusion_.gain;
+}
+
 // OpenAL's clamped inverse model stops attenuating at the maximum distance,
 // so a sound past it is as loud as at it: steps a floor away would match steps
 // down the corridor. Over the far half of its range a sound fades on to

@@ -72,6 +72,9 @@ class AudioChannel {
   bool isPlaying() const;
   /// The clip alone is playing, whatever one-shots still sound over it.
   bool isClipPlaying() const;
+  /// How loud it reaches the listener now: volume, distance, range fade and
+  /// what stands between, without the mixer's buses. 0 when muted or silent.
+  float heardGain() const;
   bool isPaused() const { return paused_; }
   /// Position in the clip. [Units: s]
   double time() const;

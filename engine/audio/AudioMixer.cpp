@@ -7,6 +7,7 @@ AudioMixer::AudioMixer() {
   AudioMixerGroup* root = groups_[0].get();
   groups_.push_back(std::make_unique<AudioMixerGroup>(*this, "music", root));
   groups_.push_back(std::make_unique<AudioMixerGroup>(*this, "effects", root));
+  groups_[1]->setLevel(kMusicLevel);
   // Under the music, whose volume it muffles while the pause screen is up.
   groups_.push_back(std::make_unique<AudioMixerGroup>(*this, "paused", groups_[1].get()));
   groups_[3]->setVolume(kPausedVolume);

@@ -9,7 +9,8 @@
 namespace engine {
 
 // The game's buses: "master" at the root with "music" and "effects" below
-// it, and "paused" below "music". "paused" muffles what is routed through it
+// it, and "paused" below "music". The music sits at kMusicLevel in the mix
+// and ducks while the Grell is heard (AudioSystem). "paused" muffles what is routed through it
 // (the music while the pause screen is up): half volume and a low-pass. A
 // source routed nowhere is an effect.
 class AudioMixer {
@@ -31,6 +32,10 @@ class AudioMixer {
   unsigned version() const { return version_; }
   void changed() { ++version_; }
 
+  /// The theme's place in the mix, under the player's music volume: loud
+  /// enough to set the mood, low enough that a Grell 10-15 m off is heard
+  /// over it. [Limits: 0..1]
+  static constexpr float kMusicLevel = 0.5f;
   /// Volume of the paused group. [Limits: 0..1]
   static constexpr float kPausedVolume = 0.5f;
   /// High-frequency gain of the paused group's low-pass: muffled, as if heard through a wall.

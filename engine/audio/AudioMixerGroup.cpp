@@ -14,6 +14,18 @@ void AudioMixerGroup::setVolume(float volume) {
   mixer_.changed();
 }
 
+void AudioMixerGroup::setLevel(float level) {
+  level_ = std::clamp(level, 0.0f, 1.0f);
+  mixer_.changed();
+}
+
+void AudioMixerGroup::setDuck(float duck) {
+  duck = std::clamp(duck, 0.0f, 1.0f);
+  if (duck == duck_) return;
+  duck_ = duck;
+  mixer_.changed();
+}
+
 void AudioMixerGroup::setMute(bool mute) {
   mute_ = mute;
   mixer_.changed();
@@ -25,7 +37,7 @@ void AudioMixerGroup::setLowPassGainHF(float gainHF) {
 }
 
 float AudioMixerGroup::effectiveVolume() const {
-  float v = mute_ ? 0.0f : volume_;
+  float v = mute_ ? 0.0f : volume_ * level_ * duck_;
   return parent_ ? v * parent_->effectiveVolume() : v;
 }
 

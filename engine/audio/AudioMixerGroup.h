@@ -24,6 +24,14 @@ class AudioMixerGroup {
   float lowPassGainHF() const { return lowPassGainHF_; }
   void setLowPassGainHF(float gainHF);
 
+  /// The bus's place in the mix, set by the game's balance and kept apart
+  /// from `volume`, which the player's settings own. [Limits: 0..1]
+  float level() const { return level_; }
+  void setLevel(float level);
+  /// A momentary gain reduction (ducking), 1 when not ducked. [Limits: 0..1]
+  float duck() const { return duck_; }
+  void setDuck(float duck);
+
   /// Volume after every group up to the master.
   float effectiveVolume() const;
   /// Product of the low-passes up to the master.
@@ -34,6 +42,8 @@ class AudioMixerGroup {
   std::string name_;
   AudioMixerGroup* parent_;
   float volume_ = 1;
+  float level_ = 1;
+  float duck_ = 1;
   bool mute_ = false;
   float lowPassGainHF_ = 1;
 };

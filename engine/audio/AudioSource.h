@@ -46,6 +46,10 @@ class AudioSource : public Component {
   /// Null: through the effects group.
   AudioMixerGroup* outputGroup() const;
   void setOutputGroup(AudioMixerGroup* group);
+  /// While this source is heard, the music bus ducks (the Grell's steps and
+  /// voice must not drown under the theme).
+  bool ducksMusic() const { return ducksMusic_; }
+  void setDucksMusic(bool ducks) { ducksMusic_ = ducks; }
   bool playOnAwake() const { return playOnAwake_; }
   void setPlayOnAwake(bool play) { playOnAwake_ = play; }
 
@@ -76,6 +80,7 @@ class AudioSource : public Component {
   mutable std::unique_ptr<AudioChannel> channel_;
   std::shared_ptr<const AudioClip> clip_;
   bool playOnAwake_ = false;
+  bool ducksMusic_ = false;
 };
 
 }  // namespace engine

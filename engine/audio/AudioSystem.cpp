@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioChannel.h"
 #include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/core/ContentDirectory.h"
@@ -46,6 +47,23 @@ AudioChannel* AudioSystem::PlayClipAtPoint(std::shared_ptr<const AudioClip> clip
   SoundPath path;
   if (probe_ && clip) path = probe_(device_->listener().position, position, nullptr);
   return device_->playClipAtPoint(std::move(clip), position, volume, path);
+}
+
+void AudioSystem::updateDuck(float deltaSeconds) {
+  bool heard = false;
+  for (AudioSource* s : sources_) {
+    if (s->ducksMusic() && s->channel_ && s->channel_->heardGain() >= duckAudibleGain) {
+      heard = true;
+      break;
+    }
+  }
+  duckHeardFor_ = heard ? 0.0f : duckHeardFor_ + deltaSeconds;
+  AudioMixerGroup& music = mixer().music();
+  const float target = duckingHeard() ? duckDepth : 1.0f;
+  const float span = target < music.duck() ? duckAttack : duckRelease;
+  const float step = (1.0f - duckDepth) * (span > 0 ? deltaSeconds / span : 1.0f);
+  const float now = music.duck();
+  music.setDuck(target < now ? std::max(target, now - step) : std::min(target, now + step));
 }
 
 void AudioSystem::setOcclusionProbe(OcclusionProbe probe) {
@@ -122,6 +140,7 @@ void AudioSystem::tick(FrameStage stage) {
   syncListener();
   for (AudioSource* s : sources_) s->followTransform();
   updateOcclusion(static_cast<float>(world_.time().unscaledDeltaTime()));
+  updateDuck(static_cast<float>(world_.time().unscaledDeltaTime()));
   device_->update(world_.time().unscaledDeltaTime());
 }
 

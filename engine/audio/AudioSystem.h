@@ -66,6 +66,18 @@ class AudioSystem : public WorldService {
   /// Probes one source now (it is starting to play).
   void occludeNow(AudioSource& source, bool snap);
 
+  /// Ducking: while a source marked `ducksMusic` reaches the ear at
+  /// `duckAudibleGain` or more, the music bus glides down to `duckDepth`
+  /// within `duckAttack` and, `duckHold` after the last such sound, back up
+  /// over `duckRelease`. The hold bridges the gaps between footsteps.
+  float duckDepth = 0.4f;         ///< [Limits: 0..1] about -8 dB
+  float duckAudibleGain = 0.01f;  ///< [Limits: 0..1] -40 dB: a step the player can still make out
+  float duckAttack = 0.15f;       ///< [Units: s]
+  float duckHold = 0.8f;          ///< [Units: s]
+  float duckRelease = 1.5f;       ///< [Units: s]
+  /// Whether something that ducks the music was heard this frame.
+  bool duckingHeard() const { return duckHeardFor_ < duckHold; }
+
   /// Asks the device for binaural output (HRTF, for headphones) or plain
   /// panning; whether it is on afterwards (never on the silent backend).
   bool setHrtf(bool on);
@@ -91,6 +103,7 @@ class AudioSystem : public WorldService {
   void removeListener(AudioListener* listener);
   void syncListener();
   void updateOcclusion(float deltaSeconds);
+  void updateDuck(float deltaSeconds);
 
   World& world_;
   std::unique_ptr<AudioDevice> device_;
@@ -99,6 +112,7 @@ class AudioSystem : public WorldService {
   std::vector<AudioListener*> listeners_;
   OcclusionProbe probe_;
   float sinceProbe_ = 0;
+  float duckHeardFor_ = 1e9f;
   std::vector<std::pair<int, std::function<void(const PlayedSound&)>>> playListeners_;
   int nextPlayListener_ = 1;
 };

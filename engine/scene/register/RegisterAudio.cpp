@@ -43,6 +43,7 @@ void registerAudioComponents(ComponentRegistry& registry) {
       .field("spatial", &AudioSource::spatial, &AudioSource::setSpatial)
       .field("minDistance", &AudioSource::minDistance, &AudioSource::setMinDistance)
       .field("maxDistance", &AudioSource::maxDistance, &AudioSource::setMaxDistance)
+      .field("ducksMusic", &AudioSource::ducksMusic, &AudioSource::setDucksMusic)
       .field("playOnAwake", &AudioSource::playOnAwake, &AudioSource::setPlayOnAwake)
       .readOnly("isPlaying", &AudioSource::isPlaying)
       .readOnly("time", &AudioSource::time)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -22,6 +23,8 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioOcclusion.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -265,6 +268,114 @@ TEST(ListeningThroughTheLevel, BehindAClosedDoorAndAFloorBelowIsQuieterThanOpenA
   EXPECT_GT(door, 0.0) << "still heard through the door";
   EXPECT_LT(below, 0.5 * open) << "a floor below " << below << " against open " << open;
   EXPECT_LT(below, door) << "a floor stops more than a door";
+}
+
+// The game's own clips, a theme on the music bus and the Grell's steps 12 m
+// off, in one recording: windows of it by wall-clock time since the device
+// opened (the writer records in real time; the margins absorb its jitter).
+struct ThemeAndSteps {
+  double themeAloneDb = 0;    ///< RMS of the theme before the Grell is heard
+  double themeBetweenDb = 0;  ///< RMS of the theme in the gaps between steps
+  double stepsPeakDb = 0;     ///< peak of the steps, recorded alone
+};
+
+double dbfs(double amplitude) { return 20 * std::log10(std::max(amplitude, 1e-6) / 32768.0); }
+
+// Records `steps` one-shots at 12 m every `every` seconds, after `lead` s of
+// theme (when `theme`); the recording's samples, or empty when OpenAL has no writer.
+std::vector<std::int16_t> recordThemeAndSteps(bool theme, double lead, double every, int steps,
+                                              std::shared_ptr<const AudioClip>& step, std::string& why) {
+  {
+    World world;
+    world.log().setEchoToStderr(false);
+    world.log().addSink([&why](LogLevel, std::string_view text) { why += std::string(text) + "; "; });
+    AudioSystem& audio = world.service<AudioSystem>();
+    audio.open(AudioBackendChoice::Device);
+    if (std::string(audio.device().backend().name()) != "openal") return {};
+    audio.loadClips(AudioSystem::defaultSoundsFolder());
+    step = audio.clips().get("grellstep");
+    auto music = audio.clips().get("music_theme");
+    if (!step || !music) {
+      why += "the generated sounds are missing; ";
+      return {};
+    }
+    world.CreateObject("Ear")->AddComponent<AudioListener>();
+    GameObject* grell = world.CreateObject("Grell");
+    grell->transform().setPosition({0, 0, 12});
+    auto* voice = grell->AddComponent<AudioSource>();  // as the Grell's prefab has it
+    voice->setSpatial(true);
+    voice->setMinDistance(1.5f);
+    voice->setMaxDistance(35.0f);
+    voice->setDucksMusic(true);
+    auto* bed = world.CreateObject("Music")->AddComponent<AudioSource>();
+    bed->setClip(music);
+    bed->setLoop(true);
+    bed->setOutputGroup(&audio.mixer().music());
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    if (theme) bed->Play();
+    int played = 0;
+    while (since() < lead + every * steps) {
+      if (played < steps && since() >= lead + every * played) {
+        voice->PlayOneShot(step);
+        ++played;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      world.step(0.005f);
+    }
+  }
+  std::ifstream file(WaveRecorder::recording(), std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto mix = AudioClip::decodeWav("mix", bytes, error);
+  if (!mix) {
+    why += error;
+    return {};
+  }
+  return mix->samples();
+}
+
+// RMS and peak over [from, to) seconds of a stereo 44.1 kHz recording.
+std::pair<double, double> levels(const std::vector<std::int16_t>& mix, double from, double to) {
+  const std::size_t a = std::min(mix.size(), 2 * static_cast<std::size_t>(from * 44100));
+  const std::size_t b = std::min(mix.size(), 2 * static_cast<std::size_t>(to * 44100));
+  double sum = 0, peak = 0;
+  for (std::size_t i = a; i < b; ++i) {
+    sum += double(mix[i]) * mix[i];
+    peak = std::max(peak, std::abs(double(mix[i])));
+  }
+  return {b > a ? std::sqrt(sum / double(b - a)) : 0.0, peak};
+}
+
+TEST(ListeningWithMusic, TheGrellsStepsTwelveMetresOffStandAboveTheTheme) {
+  constexpr double kLead = 2.5, kEvery = 1.4;
+  constexpr int kSteps = 4;
+  std::string why;
+  std::shared_ptr<const AudioClip> step;
+  const auto alone = recordThemeAndSteps(false, kLead, kEvery, kSteps, step, why);
+  if (alone.empty()) GTEST_SKIP() << "no wave writer or no generated sounds: " << why;
+  const auto both = recordThemeAndSteps(true, kLead, kEvery, kSteps, step, why);
+  ASSERT_FALSE(both.empty()) << why;
+  ASSERT_LT(step->length(), kEvery - 0.3) << "the step clip leaves no gap to hear the theme in";
+  ThemeAndSteps m;
+  m.stepsPeakDb = dbfs(levels(alone, kLead, kLead + kEvery * kSteps).second);
+  m.themeAloneDb = dbfs(levels(both, 0.5, kLead - 0.1).first);
+  // The gaps after the first step, once the duck has come down.
+  double gaps = 0;
+  for (int i = 1; i < kSteps; ++i) {
+    const double from = kLead + kEvery * i + step->length() + 0.1, to = kLead + kEvery * (i + 1) - 0.05;
+    gaps += std::pow(levels(both, from, to).first, 2.0) / (kSteps - 1);
+  }
+  m.themeBetweenDb = dbfs(std::sqrt(gaps));
+  const std::string heard = "steps peak " + std::to_string(m.stepsPeakDb) + " dBFS, theme " +
+                            std::to_string(m.themeAloneDb) + " dBFS alone and " + std::to_string(m.themeBetweenDb) +
+                            " dBFS between the steps";
+  ASSERT_GT(m.stepsPeakDb, -60.0) << heard;
+  EXPECT_GT(m.stepsPeakDb, m.themeBetweenDb + 5.0) << heard;
+  // The theme ducks while the Grell is heard, and not to nothing.
+  EXPECT_LT(m.themeBetweenDb, m.themeAloneDb - 3.0) << heard;
+  EXPECT_GT(m.themeBetweenDb, m.themeAloneDb - 12.0) << heard;
+  std::cout << heard << "\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(
