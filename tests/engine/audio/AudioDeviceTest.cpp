@@ -180,12 +180,12 @@ TEST_P(PausedGroup, MuffleLowersVolumeAndFiltersWhereTheBackendCan) {
   EXPECT_FLOAT_EQ(params().lowPassGainHF, 1.0f);
 
   ch->setGroup(&s.device->mixer().paused());
-  EXPECT_FLOAT_EQ(params().gain, 0.8f * AudioMixer::kPausedVolume);
+  EXPECT_FLOAT_EQ(params().gain, 0.8f * AudioMixer::kMusicLevel * AudioMixer::kPausedVolume);
   EXPECT_FLOAT_EQ(params().lowPassGainHF, lowPass ? AudioMixer::kPausedLowPassGainHF : 1.0f);
 
   s.device->mixer().master().setVolume(0.5f);  // reaches playing sources at the next update
   s.device->update(0.1);
-  EXPECT_FLOAT_EQ(params().gain, 0.8f * AudioMixer::kPausedVolume * 0.5f);
+  EXPECT_FLOAT_EQ(params().gain, 0.8f * AudioMixer::kMusicLevel * AudioMixer::kPausedVolume * 0.5f);
 
   ch->setGroup(nullptr);
   EXPECT_FLOAT_EQ(params().gain, 0.4f);
