@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/ComponentCatalog.h"
+#include "SceneFileWorld.h"
 #include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -55,28 +55,15 @@ struct Track {
 
 class SchoolRun {
  public:
-  SchoolRun(unsigned seed, int difficulty) {
-    game::KRV_VariablesGlobales::ResetToDefaults();
-    game::KRV_VariablesGlobales::difficultyMode = difficulty;
-    app::registerAllComponents(registry_);
-    library_ = std::make_unique<engine::SceneLibrary>(registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
+  SchoolRun(unsigned seed, int difficulty) : scenes_(difficulty, seed) {
     std::string error;
-    EXPECT_TRUE(library_->loadIndex(&error)) << error;
-    world_ = std::make_unique<engine::World>();
-    world_->log().setEchoToStderr(false);
-    world_->random().setSeed(seed);
-    world_->service<engine::Application>().openStore("");
-    library_->install(*world_);
-    EXPECT_TRUE(world_->LoadSceneNow("KRV_School Scene", &error)) << error;
+    scenes_.library().install(world());
+    EXPECT_TRUE(world().LoadSceneNow("KRV_School Scene", &error)) << error;
     grell_ = KRV_ZombieBehaviour::instance;
-    if (engine::GameObject* y = world_->Find("Ysolde")) ysolde_ = y->GetComponent<KRV_ZombieBehaviour>();
-  }
-  ~SchoolRun() {
-    world_.reset();
-    EXPECT_EQ(KRV_ZombieBehaviour::instance, nullptr);
+    if (engine::GameObject* y = world().Find("Ysolde")) ysolde_ = y->GetComponent<KRV_ZombieBehaviour>();
   }
 
-  engine::World& world() { return *world_; }
+  engine::World& world() { return scenes_.world(); }
   KRV_ZombieBehaviour* grell() { return grell_; }
   game::KRV_MyController* player() { return game::KRV_PlayersManager::CurrentChild(); }
 
@@ -103,9 +90,9 @@ class SchoolRun {
     p.isHidden = false;
     sync();
   }
-  void sync() { world_->service<engine::PhysicsWorld>().SyncTransforms(); }
+  void sync() { world().service<engine::PhysicsWorld>().SyncTransforms(); }
   void step(double seconds) {
-    for (long f = 0, n = std::lround(seconds / kFrame); f < n; ++f) world_->step(kFrame);
+    for (long f = 0, n = std::lround(seconds / kFrame); f < n; ++f) world().step(kFrame);
   }
   KRV_ZombieBehaviour* ysolde() { return ysolde_; }
 
@@ -117,18 +104,18 @@ class SchoolRun {
     for (KRV_ZombieBehaviour* c : {grell_, ysolde_}) {
       if (c) watches.push_back(Watch{c, {c->gameObject().name()}, 0, feet(*c), 0});
     }
-    auto& stream = world_->service<engine::EventStream>();
+    auto& stream = world().service<engine::EventStream>();
     const int listener = stream.addListener([&](const std::string& name, const engine::EventStream::Fields& e) {
       if (name != "grell") return;
       for (Watch& w : watches) {
-        if (e["object"] == w.track.name) w.changed(e["state"], e["from"], world_->time().time());
+        if (e["object"] == w.track.name) w.changed(e["state"], e["from"], world().time().time());
       }
     });
     game::KRV_MyController* player = game::KRV_PlayersManager::CurrentChild();
     const long frames = static_cast<long>(seconds / kFrame);
     for (long f = 0; f < frames; ++f) {
       if (player) player->isHidden = true;
-      world_->step(kFrame);
+      world().step(kFrame);
       for (Watch& w : watches) w.sample();
     }
     stream.removeListener(listener);
@@ -174,9 +161,7 @@ class SchoolRun {
     }
   };
 
-  engine::ComponentRegistry registry_;
-  std::unique_ptr<engine::SceneLibrary> library_;
-  std::unique_ptr<engine::World> world_;
+  SceneFileWorld scenes_;
   KRV_ZombieBehaviour* grell_ = nullptr;
   KRV_ZombieBehaviour* ysolde_ = nullptr;
 };

@@ -14,7 +14,7 @@
 #include <set>
 #include <string>
 
-#include "app/ComponentCatalog.h"
+#include "SceneFileWorld.h"
 #include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -62,30 +62,17 @@ struct SoakResult {
 class Soak {
  public:
   Soak() {
-    game::KRV_VariablesGlobales::ResetToDefaults();
-    app::registerAllComponents(registry_);
-    library_ = std::make_unique<engine::SceneLibrary>(
-        registry_, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
-    std::string error;
-    EXPECT_TRUE(library_->loadIndex(&error)) << error;
-    world_ = std::make_unique<engine::World>();
-    world_->log().setEchoToStderr(false);
-    world_->service<engine::Application>().openStore("");
-    world_->service<engine::EventStream>().addListener([this](const std::string& name, const auto&) {
+    world().service<engine::EventStream>().addListener([this](const std::string& name, const auto&) {
       if (name == "capture") ++result_.captures;
     });
   }
-  ~Soak() {
-    world_.reset();
-    EXPECT_EQ(game::KRV_ZombieBehaviour::instance, nullptr);
-  }
 
-  engine::World& world() { return *world_; }
-  engine::SceneLibrary& library() { return *library_; }
+  engine::World& world() { return scenes_.world(); }
+  engine::SceneLibrary& library() { return scenes_.library(); }
 
   // Runs the loaded scene for the soak's length and gathers what the Grell did.
   SoakResult run(const char* label) {
-    engine::World& w = *world_;
+    engine::World& w = world();
     game::KRV_ZombieBehaviour* g = game::KRV_ZombieBehaviour::instance;
     EXPECT_NE(g, nullptr);
     EXPECT_NE(game::KRV_PlayersManager::CurrentChild(), nullptr);
@@ -141,9 +128,7 @@ class Soak {
   }
 
  private:
-  engine::ComponentRegistry registry_;
-  std::unique_ptr<engine::SceneLibrary> library_;
-  std::unique_ptr<engine::World> world_;
+  SceneFileWorld scenes_;
   SoakResult result_;
 };
 
