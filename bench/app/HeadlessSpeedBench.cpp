@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/ComponentCatalog.h"
+#include "bench/RealSchoolWorld.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AutomationAvatar.h"
 #include "engine/core/World.h"
@@ -41,17 +42,8 @@ struct School {
 
   bool load() {
     game::KRV_VariablesGlobales::ResetToDefaults();
-    app::registerAllComponents(registry);
-    library = std::make_unique<engine::SceneLibrary>(registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
     world.log().setEchoToStderr(false);
-    if (!library->loadIndex(&error)) return false;
-    world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
-    world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
-    library->install(world);
-    world.service<engine::Application>().launchScene = "KRV_School Scene";
-    if (!world.LoadSceneNow("Boot", &error)) return false;
-    world.step(0.0f);
-    return world.LoadSceneNow("KRV_School Scene", &error);
+    return benchschool::loadRealSchool(world, registry, library, error);
   }
 
   // Spread over every marker of every area, a ring of items around each

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "FrameTiming.h"
+#include "bench/RealSchoolWorld.h"
 #include "app/ComponentCatalog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AutomationAvatar.h"
@@ -62,16 +63,7 @@ struct Stage {
     game::KRV_VariablesGlobales::ResetToDefaults();
     if (!renderbench::openStage(world, window, renderer, error)) return false;
     registry = std::make_unique<engine::ComponentRegistry>();
-    app::registerAllComponents(*registry);
-    library = std::make_unique<engine::SceneLibrary>(*registry, engine::SceneLibrary::contentFolders(GRELL_CONTENT_DIR));
-    if (!library->loadIndex(&error)) return false;
-    world.service<engine::Application>().loadLocalization(std::string(GRELL_CONTENT_DIR) + "/localisation");
-    world.service<engine::AudioSystem>().loadClips(engine::AudioSystem::defaultSoundsFolder());
-    library->install(world);
-    world.service<engine::Application>().launchScene = "KRV_School Scene";
-    if (!world.LoadSceneNow("Boot", &error)) return false;
-    world.step(0.0f);
-    if (!world.LoadSceneNow("KRV_School Scene", &error)) return false;
+    if (!benchschool::loadRealSchool(world, *registry, library, error)) return false;
     // The Grell is drawn where it stands; hunting, it would take the view away between the views.
     if (game::KRV_ZombieBehaviour::instance) game::KRV_ZombieBehaviour::instance->setEnabled(false);
     // Past the fade-in and the props settling, as a player first sees it.
