@@ -15,6 +15,7 @@ namespace game {
 void KRV_GrellAnimation::Start() {
   if (auto* player = gameObject().GetComponent<engine::AnimationPlayer>()) {
     player->AddEventHandler("Step", [this] { Step(); }, this);
+    player->AddEventHandler("LiftHide", [this] { LiftHide(); }, this);
     player->AddEventHandler("Smash", [this] { Smash(); }, this);
     player->AddEventHandler("CameraSmash", [this] { CameraSmash(); }, this);
     player->AddEventHandler("HitPlayerCrawling", [this] { HitPlayerCrawling(); }, this);
@@ -34,6 +35,11 @@ void KRV_GrellAnimation::Step() {
   if (!inGameScene() || !KRV_AudioManager::instance) return;
   if (auto* grell = gameObject().GetComponentInParent<KRV_ZombieBehaviour>())
     grell->PlaySound(KRV_AudioManager::instance->GetClip("grellstep"));
+}
+
+void KRV_GrellAnimation::LiftHide() {
+  if (!inGameScene()) return;
+  if (auto* grell = gameObject().GetComponentInParent<KRV_ZombieBehaviour>()) grell->LiftTarget();
 }
 
 void KRV_GrellAnimation::Smash() {

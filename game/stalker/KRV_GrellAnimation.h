@@ -15,6 +15,7 @@ class KRV_GrellAnimation : public engine::Component {
   void OnDestroy() override;
 
   void Step();
+  void LiftHide();
   void Smash();
   void CameraSmash();
   void HitPlayerCrawling();

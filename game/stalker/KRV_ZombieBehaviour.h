@@ -133,6 +133,8 @@ class KRV_ZombieBehaviour : public engine::NavAgent {
   /// The game-over pose at the ritual point.
   void SetPrayingInRitual();
   /// The smash event: breaks the quick hide the player is in, then hands over.
+  /// Attack event as the arms go up: plays the quick hide's own clip, if it has one.
+  void LiftTarget();
   void DestroyTarget();
   /// A one-shot on the Grell's own voice.
   void PlaySound(std::shared_ptr<const engine::AudioClip> clip);

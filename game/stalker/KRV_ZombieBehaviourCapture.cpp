@@ -110,6 +110,16 @@ void KRV_ZombieBehaviour::Reset() {
   if (KRV_GameUIController::instance) KRV_GameUIController::instance->ShowRevivePanel();
 }
 
+// The hide's own clip (a bed tipped away, a curtain torn down) shows the
+// blow coming; without one the hide simply stands until it is smashed.
+void KRV_ZombieBehaviour::LiftTarget() {
+  if (!destroyOnAttack) return;
+  KRV_MyController* p = player();
+  KRV_HiddenElement* hide = p ? p->currentHide.get() : nullptr;
+  if (!hide) return;
+  if (auto* clip = hide->gameObject().GetComponent<engine::Animation>()) clip->Play();
+}
+
 void KRV_ZombieBehaviour::DestroyTarget() {
   if (!destroyOnAttack) return;
   KRV_AudioManager::Play("destroyHide");

@@ -119,6 +119,7 @@ void registerGrell(engine::ComponentRegistry& r) {
       .op("GetDistanceBetween", [](Z&, engine::Vec3 f, engine::Vec3 t) { return Z::GetDistanceBetween(f, t); })
       .op("StartRagDoll", &Z::StartRagDoll)
       .op("SetPrayingInRitual", &Z::SetPrayingInRitual)
+      .op("LiftTarget", &Z::LiftTarget)
       .op("DestroyTarget", &Z::DestroyTarget)
       .op("SetPlayingClip", [](Z& z, std::string clip) { z.SetPlayingClip(clip); })
       .op("StopPlayingClip", &Z::StopPlayingClip)

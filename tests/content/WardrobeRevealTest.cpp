@@ -1,6 +1,7 @@
-// Being found in a wardrobe of the real school: the player hides in the start
-// room's wardrobe, the Grell is set on him, opens the leaf and catches him.
-// The capture must be seen: the view ends up on the Grell's head.
+// Being found in a hiding place of the real school: the player hides in the
+// start room's wardrobe (or under one of its beds), the Grell is set on him,
+// opens the leaf (or tips the bed away) and catches him. The capture must be
+// seen: the view ends up on the Grell's head, with nothing drawn in between.
 
 #include <gtest/gtest.h>
 
@@ -12,9 +13,13 @@
 #include "engine/core/AutomationAvatar.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/core/KRV_GameUIController.h"
 #include "game/player/KRV_HiddenTrigger.h"
 #include "game/player/KRV_MyController.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
+#include "game/world/KRV_TakeableObject.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
 
 namespace {
@@ -32,12 +37,46 @@ float degreesBetween(const Vec3& a, const Vec3& b) {
   return std::acos(std::clamp(c, -1.0f, 1.0f)) * 57.29578f;
 }
 
-TEST(WardrobeReveal, TheCapturedPlayerLooksTheGrellInTheFace) {
-  ContentWorld w(3);
+// The angle between the view and the Grell's head, and the first drawn mesh other than the Grell on the
+// line from the eyes to the head (empty when the line is clear).
+struct ViewOfTheHead {
+  float degrees = 0;
+  std::string blocking;
+};
+
+ViewOfTheHead viewOfTheHead(ContentWorld& w) {
+  const engine::Transform& c = w.world().Find(kCamera)->transform();
+  const Vec3 from = c.position(), to = w.world().Find(kHead)->transform().position();
+  ViewOfTheHead view{degreesBetween(c.forward(), to - from), ""};
+  for (float k = 0; k < 1.0f && view.blocking.empty(); k += 0.02f) {
+    view.blocking = w.drawnMeshAround(glm::mix(from, to, k), "Grell");
+    if (!view.blocking.empty()) view.blocking += " at " + std::to_string(k * glm::distance(from, to)) + " m from the eyes";
+  }
+  return view;
+}
+
+// The real school with the second creature out of the way.
+void startSchool(ContentWorld& w) {
   std::string error;
   ASSERT_TRUE(w.start("KRV_School Scene", error)) << error;
   w.runFor(1.5f);
   if (GameObject* ysolde = w.world().Find("Ysolde")) ysolde->SetActive(false);
+}
+
+// The Grell knows where the player hid and comes for him; true once it has caught him.
+bool setTheGrellOnThePlayer(ContentWorld& w) {
+  game::KRV_ZombieBehaviour* grell = game::KRV_ZombieBehaviour::instance;
+  if (!grell) return false;
+  grell->sawPlayerHiding = true;
+  grell->StartFollowingPlayer();
+  for (float t = 0; t < 60 && grell->state() != game::GrellState::ATTACK; t += ContentWorld::kFrame) w.runFor(ContentWorld::kFrame);
+  return grell->state() == game::GrellState::ATTACK;
+}
+
+TEST(WardrobeReveal, TheCapturedPlayerLooksTheGrellInTheFace) {
+  ContentWorld w(3);
+  ASSERT_NO_FATAL_FAILURE(startSchool(w));
+  std::string error;
   engine::AutomationAvatar* avatar = w.world().service<engine::AutomationAvatars>().get();
   ASSERT_NE(avatar, nullptr);
   auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
@@ -59,38 +98,99 @@ TEST(WardrobeReveal, TheCapturedPlayerLooksTheGrellInTheFace) {
   w.runFor(1.2f);
   ASSERT_TRUE(player->isHidden);
 
-  game::KRV_ZombieBehaviour* grell = game::KRV_ZombieBehaviour::instance;
-  ASSERT_NE(grell, nullptr);
-  grell->sawPlayerHiding = true;
-  grell->StartFollowingPlayer();
-  for (float t = 0; t < 60 && grell->state() != game::GrellState::ATTACK; t += ContentWorld::kFrame) w.runFor(ContentWorld::kFrame);
-  ASSERT_EQ(grell->state(), game::GrellState::ATTACK);
+  ASSERT_TRUE(setTheGrellOnThePlayer(w));
   EXPECT_TRUE(leaf->isOpenedOrOpening());
-
-  GameObject* camera = w.world().Find(kCamera);
-  GameObject* head = w.world().Find(kHead);
-  ASSERT_TRUE(camera && head);
-  auto offHead = [&] {
-    const engine::Transform& c = camera->transform();
-    return degreesBetween(c.forward(), head->transform().position() - c.position());
-  };
   // The view turns in 0.2 s and stays on the head until the blow, 1.45 s in (the attack clip
   // starts at 0.5 s and strikes 0.95 s later); the head sways and leans over the player meanwhile.
   float worst = 0;
   for (float t = 0; t < 1.2f; t += ContentWorld::kFrame) {
     w.runFor(ContentWorld::kFrame);
     if (t < 0.25f) continue;
-    worst = std::max(worst, offHead());
+    const ViewOfTheHead view = viewOfTheHead(w);
+    worst = std::max(worst, view.degrees);
     // Nothing drawn between the eyes and the head: not the leaf, not the wardrobe round the eyes.
-    const Vec3 from = camera->transform().position(), to = head->transform().position();
-    for (float k = 0; k < 1.0f; k += 0.02f) {
-      const std::string blocking = w.drawnMeshAround(glm::mix(from, to, k), "Grell");
-      ASSERT_EQ(blocking, "") << "at " << t << " s, " << k * glm::distance(from, to) << " m from the eyes";
-    }
+    ASSERT_EQ(view.blocking, "") << "at " << t << " s";
   }
   EXPECT_LT(worst, 8.0f) << "degrees between the view and the Grell's head";
   const Vec3 torch = w.world().Find("Player/CameraRig/Holder/MainCamera/Torch")->transform().position();
   EXPECT_EQ(w.drawnMeshAround(torch), "") << "the torch is inside a drawn mesh and shadows the whole view";
+}
+
+// Under a bed the eyes are 0.22 m above the floor and the Grell's head is steeply above them, past the
+// mattress: the Grell tips the bed away as it raises its arms, so that before the blow the player sees
+// it. The blow hands over to the revive panel at once, and the bed itself goes 0.5 s later, while the
+// items the room dealt onto it stay in the run.
+TEST(WardrobeReveal, UnderABedTheCapturedPlayerSeesTheBedTippedAwayAndTheGrellsFace) {
+  constexpr const char* kBed = "School/Floor1/StartRoom/BedSouth";
+  ContentWorld w(3);
+  ASSERT_NO_FATAL_FAILURE(startSchool(w));
+  std::string error;
+  engine::AutomationAvatar* avatar = w.world().service<engine::AutomationAvatars>().get();
+  ASSERT_NE(avatar, nullptr);
+  auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
+  GameObject* bed = w.world().Find(kBed);
+  GameObject* frame = w.world().Find(std::string(kBed) + "/Frame");
+  ASSERT_TRUE(bed && frame);
+  // Something dealt onto the bed, as the item deal parents it: it must outlive the bed.
+  GameObject* item = nullptr;
+  for (auto* takeable : w.world().FindObjectsOfType<game::KRV_TakeableObject>()) {
+    const engine::Rigidbody* body = takeable->gameObject().GetComponent<engine::Rigidbody>();
+    if (takeable->gameObject().path().rfind("School/", 0) == 0 && body && !body->isKinematic) item = &takeable->gameObject();
+  }
+  ASSERT_NE(item, nullptr);
+  item->transform().setParent(&bed->transform(), true);
+  item->transform().setPosition(bed->transform().position() + Vec3(0, 0.72f, 0));
+
+  const Vec3 zone = ContentWorld::boxCentre(*frame);
+  ASSERT_TRUE(avatar->teleportTo({zone.x, 0, zone.z}, error)) << error;
+  w.runFor(0.3f);
+  w.tapKey("h");
+  w.runFor(0.5f);
+  ASSERT_TRUE(player->isHidden);
+  ASSERT_EQ(player->currentHide.get(), frame->GetComponent<game::KRV_HiddenElement>());
+  // Hidden, the mattress is right over the eyes: the head cannot be seen from there.
+  ASSERT_TRUE(setTheGrellOnThePlayer(w));
+  EXPECT_NE(viewOfTheHead(w).blocking, "");
+
+  GameObject* revive = game::KRV_GameUIController::instance->RevivePanel.get();
+  ASSERT_NE(revive, nullptr);
+  float smash = -1, worst = 0, clearFrom = -1;
+  for (float t = 0; t < 3.0f && smash < 0; t += ContentWorld::kFrame) {
+    w.runFor(ContentWorld::kFrame);
+    if (!player->currentHide) {
+      smash = t;
+      EXPECT_TRUE(revive->activeSelf()) << "the revive panel comes with the blow";
+      break;
+    }
+    EXPECT_FALSE(revive->activeSelf()) << "at " << t << " s, before the blow";
+    const ViewOfTheHead view = viewOfTheHead(w);
+    if (view.blocking.empty()) {
+      if (clearFrom < 0) clearFrom = t;
+      // Until the lunge, 0.75 s into the attack: then the head plunges at the eyes.
+      if (t < 1.2f) worst = std::max(worst, view.degrees);
+    } else {
+      // Once the bed is out of the way it stays out of the way.
+      EXPECT_LT(clearFrom, 0) << "at " << t << " s: " << view.blocking;
+    }
+  }
+  ASSERT_GT(smash, 0) << "no blow";
+  ASSERT_GT(clearFrom, 0) << "the head was never in sight before the blow";
+  EXPECT_GT(smash - clearFrom, 0.15f) << "the head is in sight from " << clearFrom << " s, the blow at " << smash << " s";
+  // The eyes are 1.5 m under the head, so its lean as the arms go up moves it farther in the view than
+  // in a wardrobe; 12 degrees is still in the middle fifth of the 62-degree view.
+  EXPECT_LT(worst, 12.0f) << "degrees between the view and the Grell's head";
+
+  w.runFor(0.4f);
+  EXPECT_NE(w.world().Find(std::string(kBed) + "/Frame"), nullptr) << "the bed goes 0.5 s after the blow, not before";
+  w.runFor(0.2f);
+  EXPECT_EQ(w.world().Find(std::string(kBed) + "/Frame"), nullptr) << "the smashed bed is gone, all of it";
+  for (const engine::MeshRenderer* r : w.world().FindObjectsOfType<engine::MeshRenderer>()) {
+    const std::string path = r->gameObject().path();
+    EXPECT_TRUE(path.rfind(kBed, 0) != 0 || path.rfind(item->path(), 0) == 0) << path << " is still drawn";
+  }
+  w.runFor(1.5f);
+  ASSERT_TRUE(item->activeInHierarchy()) << "the item that lay on the bed went with it";
+  EXPECT_LT(item->transform().position().y, 0.3f) << "it falls to the floor";
 }
 
 }  // namespace

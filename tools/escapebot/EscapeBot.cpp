@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
 #include "game/core/KRV_VariablesGlobales.h"
 #include "game/links/KRV_objectType.h"
 #include "game/player/KRV_FastHide.h"
@@ -153,8 +154,11 @@ void EscapeBot::learnTheSchool() {
   const float trapFrom = trap ? trap->transform().position().x - 2.0f : 1e9f;
   auto pastTheTrap = [&](const Vec3& p) { return trap && p.x > trapFrom && p.z < -2.0f && p.y < 2.0f; };
   for (auto* spot : world().FindObjectsOfType<game::KRV_FastHide>()) {
-    if (pastTheTrap(spot->transform().position())) continue;
-    hidingPlaces_.push_back({&spot->gameObject(), nullptr, body_->walkablePointNear(spot->transform().position(), 1.0f)});
+    // The spot's trigger is where the hide button is offered; the object itself may be the bed it hides under.
+    const auto* zone = spot->gameObject().GetComponent<engine::BoxCollider>();
+    const Vec3 at = spot->transform().transformPoint(zone ? zone->center.get() : Vec3(0));
+    if (pastTheTrap(at)) continue;
+    hidingPlaces_.push_back({&spot->gameObject(), nullptr, body_->walkablePointNear(at, 1.0f)});
   }
   for (auto* inside : world().FindObjectsOfType<game::KRV_HiddenTrigger>()) {
     auto* door = dynamic_cast<game::KRV_OpenCloseBehaviour*>(inside->door.get());

@@ -50,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClipCase{"KRV_idle1", {}}, ClipCase{"KRV_idle2", {}}, ClipCase{"KRV_idle3", {}},
                       ClipCase{"KRV_walk", {"DoStop", "DoContinue", "Step", "DoStop", "DoContinue", "Step"}},
                       ClipCase{"KRV_run1", {"Step", "Step"}}, ClipCase{"KRV_crawl", {}}, ClipCase{"KRV_crawl_idle", {}},
-                      ClipCase{"KRV_attack", {"Step", "Smash", "CameraSmash"}},
+                      ClipCase{"KRV_attack", {"Step", "LiftHide", "Smash", "CameraSmash"}},
                       ClipCase{"KRV_crawl_attack", {"Step", "Smash", "HitPlayerCrawling"}},
                       ClipCase{"KRV_look_around", {}}, ClipCase{"KRV_start_pray", {}}, ClipCase{"KRV_idle_pray", {}},
                       ClipCase{"KRV_open", {}}, ClipCase{"KRV_open_inside", {}}, ClipCase{"KRV_YsoldeDie", {}}),
