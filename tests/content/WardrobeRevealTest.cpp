@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "ContentWorld.h"
 #include "engine/core/AutomationAvatar.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/KRV_GameUIController.h"
+#include "game/player/KRV_FastHide.h"
 #include "game/player/KRV_HiddenTrigger.h"
 #include "game/player/KRV_MyController.h"
 #include "game/stalker/KRV_ZombieBehaviour.h"
@@ -69,7 +71,9 @@ bool setTheGrellOnThePlayer(ContentWorld& w) {
   if (!grell) return false;
   grell->sawPlayerHiding = true;
   grell->StartFollowingPlayer();
-  for (float t = 0; t < 60 && grell->state() != game::GrellState::ATTACK; t += ContentWorld::kFrame) w.runFor(ContentWorld::kFrame);
+  for (float t = 0; t < 60 && grell->state() != game::GrellState::ATTACK; t += ContentWorld::kFrame) {
+    w.runFor(ContentWorld::kFrame);
+  }
   return grell->state() == game::GrellState::ATTACK;
 }
 
@@ -116,39 +120,66 @@ TEST(WardrobeReveal, TheCapturedPlayerLooksTheGrellInTheFace) {
   EXPECT_EQ(w.drawnMeshAround(torch), "") << "the torch is inside a drawn mesh and shadows the whole view";
 }
 
-// Under a bed the eyes are 0.22 m above the floor and the Grell's head is steeply above them, past the
-// mattress: the Grell tips the bed away as it raises its arms, so that before the blow the player sees
-// it. The blow hands over to the revive panel at once, and the bed itself goes 0.5 s later, while the
-// items the room dealt onto it stay in the run.
-TEST(WardrobeReveal, UnderABedTheCapturedPlayerSeesTheBedTippedAwayAndTheGrellsFace) {
-  constexpr const char* kBed = "School/Floor1/StartRoom/BedSouth";
+// A quick hide stands between the eyes and the Grell's head: under a bed the eyes are 0.22 m above the
+// floor and the head steeply above them, past the mattress; behind a curtain the cloth hangs in between.
+// As the attack raises its arms the Grell tips the bed away or tears the curtain down, so that before
+// the blow the player sees it. The blow hands over to the revive panel at once, and the hide itself goes
+// 0.5 s later, all of it, while the items dealt onto it stay in the run.
+struct QuickHide {
+  const char* name;
+  const char* root;     // the whole hiding place
+  const char* hide;     // the object that holds the hide, below the root ("" for the root itself)
+  bool dealOntoIt;      // put an item on it as the item deal does
+};
+
+class QuickHideReveal : public ::testing::TestWithParam<QuickHide> {};
+
+TEST_P(QuickHideReveal, TheCapturedPlayerSeesTheGrellsFaceBeforeTheBlowAndTheHideGoesWhole) {
+  const QuickHide& c = GetParam();
+  const std::string root = c.root;
   ContentWorld w(3);
   ASSERT_NO_FATAL_FAILURE(startSchool(w));
   std::string error;
   engine::AutomationAvatar* avatar = w.world().service<engine::AutomationAvatars>().get();
   ASSERT_NE(avatar, nullptr);
   auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
-  GameObject* bed = w.world().Find(kBed);
-  GameObject* frame = w.world().Find(std::string(kBed) + "/Frame");
-  ASSERT_TRUE(bed && frame);
-  // Something dealt onto the bed, as the item deal parents it: it must outlive the bed.
-  GameObject* item = nullptr;
-  for (auto* takeable : w.world().FindObjectsOfType<game::KRV_TakeableObject>()) {
-    const engine::Rigidbody* body = takeable->gameObject().GetComponent<engine::Rigidbody>();
-    if (takeable->gameObject().path().rfind("School/", 0) == 0 && body && !body->isKinematic) item = &takeable->gameObject();
+  GameObject* place = w.world().Find(root);
+  GameObject* hide = *c.hide ? w.world().Find(root + "/" + c.hide) : place;
+  ASSERT_TRUE(place && hide);
+  ASSERT_NE(hide->GetComponent<game::KRV_FastHide>(), nullptr);
+  if (c.dealOntoIt) {
+    GameObject* item = nullptr;
+    for (auto* takeable : w.world().FindObjectsOfType<game::KRV_TakeableObject>()) {
+      const engine::Rigidbody* body = takeable->gameObject().GetComponent<engine::Rigidbody>();
+      if (takeable->gameObject().path().rfind("School/", 0) == 0 && body && !body->isKinematic) item = &takeable->gameObject();
+    }
+    ASSERT_NE(item, nullptr);
+    item->transform().setParent(&place->transform(), true);
+    item->transform().setPosition(place->transform().position() + Vec3(0, 0.72f, 0));
   }
-  ASSERT_NE(item, nullptr);
-  item->transform().setParent(&bed->transform(), true);
-  item->transform().setPosition(bed->transform().position() + Vec3(0, 0.72f, 0));
+  // Whatever lies on the place when the Grell comes: the deal's items and the one put there above.
+  std::vector<engine::Ref<GameObject>> items;
+  for (auto* takeable : w.world().FindObjectsOfType<game::KRV_TakeableObject>()) {
+    if (takeable->gameObject().path().rfind(root + "/", 0) == 0) items.emplace_back(&takeable->gameObject());
+  }
 
-  const Vec3 zone = ContentWorld::boxCentre(*frame);
-  ASSERT_TRUE(avatar->teleportTo({zone.x, 0, zone.z}, error)) << error;
+  const Vec3 zone = ContentWorld::boxCentre(*hide);
+  ASSERT_TRUE(avatar->teleportTo({zone.x, place->transform().position().y, zone.z}, error)) << error;
   w.runFor(0.3f);
   w.tapKey("h");
   w.runFor(0.5f);
   ASSERT_TRUE(player->isHidden);
-  ASSERT_EQ(player->currentHide.get(), frame->GetComponent<game::KRV_HiddenElement>());
-  // Hidden, the mattress is right over the eyes: the head cannot be seen from there.
+  ASSERT_EQ(player->currentHide.get(), hide->GetComponent<game::KRV_HiddenElement>());
+  // The Grell comes from a few steps off in the same room, so no locked door nor a noise on its way
+  // turns it aside.
+  game::KRV_ZombieBehaviour* grell = game::KRV_ZombieBehaviour::instance;
+  ASSERT_NE(grell, nullptr);
+  const engine::Transform& discover = w.world().Find(root + "/Discover")->transform();
+  const Vec3 from = discover.position() - discover.forward() * 2.0f;
+  const Vec3 feet = grell->feetPosition ? grell->feetPosition->localPosition() : Vec3(0);
+  grell->Teleport(from - feet + Vec3(0, 0.05f, 0));
+  grell->ClearDestination();
+  // Hidden, the hide itself is in the way of the head.
   ASSERT_TRUE(setTheGrellOnThePlayer(w));
   EXPECT_NE(viewOfTheHead(w).blocking, "");
 
@@ -169,28 +200,41 @@ TEST(WardrobeReveal, UnderABedTheCapturedPlayerSeesTheBedTippedAwayAndTheGrellsF
       // Until the lunge, 0.75 s into the attack: then the head plunges at the eyes.
       if (t < 1.2f) worst = std::max(worst, view.degrees);
     } else {
-      // Once the bed is out of the way it stays out of the way.
+      // Once the hide is out of the way it stays out of the way.
       EXPECT_LT(clearFrom, 0) << "at " << t << " s: " << view.blocking;
     }
   }
   ASSERT_GT(smash, 0) << "no blow";
   ASSERT_GT(clearFrom, 0) << "the head was never in sight before the blow";
   EXPECT_GT(smash - clearFrom, 0.15f) << "the head is in sight from " << clearFrom << " s, the blow at " << smash << " s";
-  // The eyes are 1.5 m under the head, so its lean as the arms go up moves it farther in the view than
-  // in a wardrobe; 12 degrees is still in the middle fifth of the 62-degree view.
+  // Under a bed the eyes are 1.5 m under the head, so its lean as the arms go up moves it farther in
+  // the view than in a wardrobe; 12 degrees is still in the middle fifth of the 62-degree view.
   EXPECT_LT(worst, 12.0f) << "degrees between the view and the Grell's head";
 
+  const std::string hidePath = hide->path();
   w.runFor(0.4f);
-  EXPECT_NE(w.world().Find(std::string(kBed) + "/Frame"), nullptr) << "the bed goes 0.5 s after the blow, not before";
+  EXPECT_NE(w.world().Find(hidePath), nullptr) << "the hide goes 0.5 s after the blow, not before";
   w.runFor(0.2f);
-  EXPECT_EQ(w.world().Find(std::string(kBed) + "/Frame"), nullptr) << "the smashed bed is gone, all of it";
+  EXPECT_EQ(w.world().Find(hidePath), nullptr) << "the smashed hide is gone";
+  auto isItem = [&](const std::string& path) {
+    return std::any_of(items.begin(), items.end(), [&](const auto& i) { return i && path.rfind(i->path(), 0) == 0; });
+  };
   for (const engine::MeshRenderer* r : w.world().FindObjectsOfType<engine::MeshRenderer>()) {
     const std::string path = r->gameObject().path();
-    EXPECT_TRUE(path.rfind(kBed, 0) != 0 || path.rfind(item->path(), 0) == 0) << path << " is still drawn";
+    EXPECT_TRUE(path.rfind(root + "/", 0) != 0 || isItem(path)) << path << " is still drawn";
   }
   w.runFor(1.5f);
-  ASSERT_TRUE(item->activeInHierarchy()) << "the item that lay on the bed went with it";
-  EXPECT_LT(item->transform().position().y, 0.3f) << "it falls to the floor";
+  for (const auto& item : items) {
+    ASSERT_TRUE(item) << "an item that lay on the hide went with it";
+    EXPECT_LT(item->transform().position().y, 0.3f) << item->path() << " falls to the floor";
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(School, QuickHideReveal,
+                         ::testing::Values(QuickHide{"StartRoomBed", "School/Floor1/StartRoom/BedSouth", "Frame", true},
+                                           QuickHide{"LabBed", "School/Floor1/Lab/LAB_BED", "Frame", false},
+                                           QuickHide{"Classroom2Curtain", "School/Floor2/Classroom2/Curtain", "", false},
+                                           QuickHide{"GymStageCurtain", "School/Floor1/Gym/StageCurtain", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
