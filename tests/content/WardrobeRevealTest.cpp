@@ -57,13 +57,6 @@ ViewOfTheHead viewOfTheHead(ContentWorld& w) {
   return view;
 }
 
-// The real school with the second creature out of the way.
-void startSchool(ContentWorld& w) {
-  std::string error;
-  ASSERT_TRUE(w.start("KRV_School Scene", error)) << error;
-  w.runFor(1.5f);
-  if (GameObject* ysolde = w.world().Find("Ysolde")) ysolde->SetActive(false);
-}
 
 // The Grell knows where the player hid and comes for him; true once it has caught him.
 bool setTheGrellOnThePlayer(ContentWorld& w) {
@@ -77,13 +70,27 @@ bool setTheGrellOnThePlayer(ContentWorld& w) {
   return grell->state() == game::GrellState::ATTACK;
 }
 
-TEST(WardrobeReveal, TheCapturedPlayerLooksTheGrellInTheFace) {
-  ContentWorld w(3);
-  ASSERT_NO_FATAL_FAILURE(startSchool(w));
+// The real school with the second creature out of the way, and the player to move about in it.
+class CaptureInSchool : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(w.start("KRV_School Scene", error)) << error;
+    w.runFor(1.5f);
+    if (GameObject* ysolde = w.world().Find("Ysolde")) ysolde->SetActive(false);
+    avatar = w.world().service<engine::AutomationAvatars>().get();
+    ASSERT_NE(avatar, nullptr);
+    player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
+  }
+
+  ContentWorld w{3};
   std::string error;
-  engine::AutomationAvatar* avatar = w.world().service<engine::AutomationAvatars>().get();
-  ASSERT_NE(avatar, nullptr);
-  auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
+  engine::AutomationAvatar* avatar = nullptr;
+  game::KRV_MyController* player = nullptr;
+};
+
+using WardrobeReveal = CaptureInSchool;
+
+TEST_F(WardrobeReveal, TheCapturedPlayerLooksTheGrellInTheFace) {
   GameObject* inside = w.world().Find(std::string(kWardrobe) + "/Inside");
   GameObject* enter = w.world().Find(std::string(kWardrobe) + "/Enter");
   GameObject* leafObject = w.world().Find(std::string(kWardrobe) + "/Leaf");
@@ -132,17 +139,11 @@ struct QuickHide {
   bool dealOntoIt;      // put an item on it as the item deal does
 };
 
-class QuickHideReveal : public ::testing::TestWithParam<QuickHide> {};
+class QuickHideReveal : public CaptureInSchool, public ::testing::WithParamInterface<QuickHide> {};
 
 TEST_P(QuickHideReveal, TheCapturedPlayerSeesTheGrellsFaceBeforeTheBlowAndTheHideGoesWhole) {
   const QuickHide& c = GetParam();
   const std::string root = c.root;
-  ContentWorld w(3);
-  ASSERT_NO_FATAL_FAILURE(startSchool(w));
-  std::string error;
-  engine::AutomationAvatar* avatar = w.world().service<engine::AutomationAvatars>().get();
-  ASSERT_NE(avatar, nullptr);
-  auto* player = w.world().FindObjectsOfType<game::KRV_MyController>().front();
   GameObject* place = w.world().Find(root);
   GameObject* hide = *c.hide ? w.world().Find(root + "/" + c.hide) : place;
   ASSERT_TRUE(place && hide);
