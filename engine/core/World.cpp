@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <unordered_set>
 
@@ -13,7 +14,9 @@ World::~World() {
   destroyNow(roots());
   objects_.clear();
   serviceOrder_.clear();
+  serviceCache_.clear();
   services_.clear();
+  serviceCache_.clear();
 }
 
 GameObject* World::CreateObject(std::string name, Transform* parent) {
@@ -277,6 +280,11 @@ void World::runPendingStarts() {
 }
 
 // ---------------------------------------------------------------- services
+
+std::size_t World::nextServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next++;
+}
 
 void World::rebuildServiceOrder() {
   serviceOrder_.clear();

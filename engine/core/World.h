@@ -87,17 +87,25 @@ class World {
   // Services.
   template <class T>
   T& service() {
+    const std::size_t slot = serviceSlot<T>();
+    if (slot < serviceCache_.size() && serviceCache_[slot]) return static_cast<T&>(*serviceCache_[slot]);
     auto key = std::type_index(typeid(T));
     auto it = services_.find(key);
-    if (it != services_.end()) return static_cast<T&>(*it->second);
+    if (it != services_.end()) {
+      rememberService(slot, it->second.get());
+      return static_cast<T&>(*it->second);
+    }
     auto created = std::make_unique<T>(*this);
     T& ref = *created;
     services_.emplace(key, std::move(created));
     rebuildServiceOrder();
+    rememberService(slot, &ref);
     return ref;
   }
   template <class T>
   T* findService() const {
+    const std::size_t slot = serviceSlot<T>();
+    if (slot < serviceCache_.size() && serviceCache_[slot]) return static_cast<T*>(serviceCache_[slot]);
     auto it = services_.find(std::type_index(typeid(T)));
     return it == services_.end() ? nullptr : static_cast<T*>(it->second.get());
   }
@@ -185,6 +193,19 @@ class World {
 
   std::map<std::type_index, std::unique_ptr<WorldService>> services_;
   std::vector<WorldService*> serviceOrder_;
+  // Services by a slot number per service type, so the lookups made every
+  // frame skip the map (whose order still decides the tick order).
+  std::vector<WorldService*> serviceCache_;
+  static std::size_t nextServiceSlot();
+  template <class T>
+  static std::size_t serviceSlot() {
+    static const std::size_t slot = nextServiceSlot();
+    return slot;
+  }
+  void rememberService(std::size_t slot, WorldService* service) {
+    if (slot >= serviceCache_.size()) serviceCache_.resize(slot + 1, nullptr);
+    serviceCache_[slot] = service;
+  }
 
   std::vector<std::string> buildTable_;
   SceneLoader sceneLoader_;

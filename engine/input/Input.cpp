@@ -357,9 +357,11 @@ void Input::updateKeyAxes(float dt) {
 
 // ---------------------------------------------------------------- reading
 
-bool Input::GetKey(std::string_view keyName) const { return heldKeys_.count(lowerCase(keyName)) > 0; }
-bool Input::GetKeyDown(std::string_view keyName) const { return downKeys_.count(lowerCase(keyName)) > 0; }
-bool Input::GetKeyUp(std::string_view keyName) const { return upKeys_.count(lowerCase(keyName)) > 0; }
+// Polled many times a frame, nearly always with nothing held: the empty
+// sets answer before a lowered copy of the name is made.
+bool Input::GetKey(std::string_view keyName) const { return !heldKeys_.empty() && heldKeys_.count(lowerCase(keyName)) > 0; }
+bool Input::GetKeyDown(std::string_view keyName) const { return !downKeys_.empty() && downKeys_.count(lowerCase(keyName)) > 0; }
+bool Input::GetKeyUp(std::string_view keyName) const { return !upKeys_.empty() && upKeys_.count(lowerCase(keyName)) > 0; }
 void Input::UseKeyDown(std::string_view keyName) { downKeys_.erase(lowerCase(keyName)); }
 
 bool Input::GetMouseButton(int button) const { return validButton(button) && mouseHeld_[button]; }
@@ -407,24 +409,26 @@ float Input::GetAxisRaw(std::string_view axisName) const {
 }
 
 bool Input::GetGamepadButton(std::string_view buttonName) const {
-  return heldKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
+  return !heldKeys_.empty() && heldKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
 }
 bool Input::GetGamepadButtonDown(std::string_view buttonName) const {
-  return downKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
+  return !downKeys_.empty() && downKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
 }
 void Input::UseGamepadButtonDown(std::string_view buttonName) {
   downKeys_.erase(std::string(kPadPrefix) + lowerCase(buttonName));
 }
 bool Input::GetGamepadButtonUp(std::string_view buttonName) const {
-  return upKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
+  return !upKeys_.empty() && upKeys_.count(std::string(kPadPrefix) + lowerCase(buttonName)) > 0;
 }
 
 float Input::GetGamepadAxis(std::string_view axisName) const {
+  if (padAxes_.empty()) return 0.0f;
   auto it = padAxes_.find(lowerCase(axisName));
   return it == padAxes_.end() ? 0.0f : it->second;
 }
 
 Vec2 Input::GetGamepadStick(std::string_view stick, float deadZone) const {
+  if (padAxes_.empty()) return Vec2(0, 0);
   const std::string side = lowerCase(stick);
   Vec2 v(GetGamepadAxis(side + "x"), GetGamepadAxis(side + "y"));
   const float length = glm::length(v);
