@@ -86,6 +86,36 @@ class SceneDispatcher : public btCollisionDispatcher {
 // compares its fields in place instead of building a shape through a virtual call.
 enum class ColliderClass : std::uint8_t { Other, Box, Sphere, Capsule };
 
+// A controller repeating one move (a body standing still, pressed to the
+// ground every step) gets the same answer while nothing near it has changed:
+// the last result is kept with its inputs and a picture of what is near.
+struct ControllerMemo {
+  struct Hit {
+    ColliderEntry* entry;
+    btVector3 point;
+    btVector3 normal;
+    btVector3 direction;
+    float length;
+  };
+  // An object the move could reach, by its pose and bounds as the move saw them.
+  struct Nearby {
+    const btCollisionObject* object;
+    std::array<std::uint32_t, 18> bits;
+    bool operator==(const Nearby&) const = default;
+  };
+  using Key = std::array<std::uint32_t, 16>;
+
+  Key key{};
+  bool keyed = false;  // `key` holds the last move's inputs
+  bool valid = false;  // and what follows is its result
+  std::vector<Nearby> nearby;
+  btVector3 position{0, 0, 0};
+  CollisionFlags flags = CollisionFlags::None;
+  bool slid = false;
+  std::vector<Hit> hits;
+};
+
+
 struct ColliderEntry {
   // First what the step's check of every collider reads, in two cache lines.
   Collider* collider = nullptr;
@@ -118,6 +148,7 @@ struct ColliderEntry {
   TransformWatch* watch = nullptr;
   float sweepRadius = 0;
   float sweepCylinder = 0;
+  ControllerMemo memo;  // controllers only
   ObjectInfo info;
 };
 
@@ -218,6 +249,9 @@ class BulletScene {
 
   /// Queries and Move sync everything first (PhysicsWorld::autoSyncTransforms).
   bool autoSync = false;
+  /// Replayed controller moves are also worked out afresh and compared (tests).
+  bool verifyControllerMemo = false;
+  const ControllerMemoStats& controllerMemoStats() const { return memoStats_; }
 
   Vec3 gravity() const { return gravity_; }
   void setGravity(const Vec3& g);
@@ -302,6 +336,20 @@ class BulletScene {
   void endPairsOf(const ColliderEntry& e, std::vector<PairEvent>& exits);
 
   // Controller.
+  struct MoveOutcome {
+    btVector3 position{0, 0, 0};
+    CollisionFlags flags = CollisionFlags::None;
+    bool slid = false;       // the slide ran (the move was long enough)
+    bool recovered = false;  // overlap recovery moved the start
+    std::vector<ControllerMemo::Hit> hits;
+  };
+  /// The recovery and the collide-and-slide of one move from `position`.
+  MoveOutcome slideController(ColliderEntry& e, CharacterController& cc, const Vec3& motion, btVector3 position,
+                              float r, float cylinder, float skin);
+  ControllerMemo::Key memoKey(const ColliderEntry& e, const CharacterController& cc, const Vec3& motion,
+                              const btVector3& position, float r, float cylinder, float skin) const;
+  void gatherNearby(const ColliderEntry& e, const btVector3& position, float reach,
+                    std::vector<ControllerMemo::Nearby>& out);
   struct SweepResult;
   SweepResult sweepController(const ColliderEntry& e, const btVector3& from, const btVector3& to) const;
   /// Whether the surface just beyond a contact is walkable; `surfaceY` gets its height.
@@ -343,6 +391,11 @@ class BulletScene {
   unsigned long layerChangesSeen_ = ~0ul;  // GameObject::layerChanges() at the last walk
   long steps_ = 0;
   bool writingBack_ = false;
+  // Bumped whenever an object is built, dropped or refiltered: entries a memo
+  // points at may be gone then, or addresses reused.
+  unsigned long structureEdits_ = 0;
+  ControllerMemoStats memoStats_;
+  std::vector<ControllerMemo::Nearby> nearbyNow_;  // reused by every controller move
 };
 
 }  // namespace engine::physics

@@ -111,11 +111,13 @@ void BulletScene::makeShape(ColliderEntry& e) {
 }
 
 void BulletScene::applyLayerInfo(ColliderEntry& e) {
+  ++structureEdits_;
   e.info.layerBits = 1u << e.layer;
   e.info.collidesWith = layerMasks_[static_cast<std::size_t>(e.layer)];
 }
 
 void BulletScene::buildCollider(ColliderEntry& e) {
+  ++structureEdits_;
   Collider& c = *e.collider;
   GameObject& go = c.gameObject();
   const Transform& t = c.transform();
@@ -196,6 +198,7 @@ void BulletScene::buildCollider(ColliderEntry& e) {
 }
 
 void BulletScene::detachCollider(ColliderEntry& e) {
+  ++structureEdits_;
   if (e.object) {
     if (e.info.kind == EntryKind::Static) wakeAround(*e.object);
     dynamics_->removeCollisionObject(e.object.get());
@@ -227,6 +230,7 @@ bool BulletScene::bodySettingsChanged(const BodyEntry& b) const {
 }
 
 void BulletScene::refreshBodyInfo(BodyEntry& b) {
+  ++structureEdits_;
   b.info = ObjectInfo{};
   b.info.kind = EntryKind::Body;
   b.info.body = &b;
@@ -249,6 +253,7 @@ void BulletScene::refreshBodyInfo(BodyEntry& b) {
 }
 
 void BulletScene::configureBody(BodyEntry& b) {
+  ++structureEdits_;
   const Rigidbody& rb = *b.rb;
   btRigidBody& body = *b.body;
   const bool wasKinematic = b.kinematic;
@@ -308,18 +313,21 @@ void BulletScene::configureBody(BodyEntry& b) {
 }
 
 void BulletScene::addBodyToWorld(BodyEntry& b) {
+  ++structureEdits_;
   if (b.inWorld) return;
   dynamics_->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
 }
 
 void BulletScene::removeBodyFromWorld(BodyEntry& b) {
+  ++structureEdits_;
   if (!b.inWorld) return;
   dynamics_->removeRigidBody(b.body.get());
   b.inWorld = false;
 }
 
 void BulletScene::rebuildBody(BodyEntry& b) {
+  ++structureEdits_;
   removeBodyFromWorld(b);
   const Transform& t = b.rb->transform();
   const btTransform frame(toBt(t.rotation()), toBt(t.position()));

@@ -2,6 +2,8 @@
 
 #include "engine/physics/BulletScene.h"
 
+#include <bit>
+
 
 #include "engine/core/World.h"
 #include "engine/physics/BulletSceneQueryCallbacks.h"
@@ -39,13 +41,13 @@ struct SlideOutcome {
   bool sideHit = false;
 };
 
-struct HitRecord {
-  ColliderEntry* entry;
-  btVector3 point;
-  btVector3 normal;
-  btVector3 direction;
-  float length;
-};
+using HitRecord = ControllerMemo::Hit;
+
+template <class T>
+std::uint32_t bitsOf(T v) {
+  static_assert(sizeof(T) == sizeof(std::uint32_t));
+  return std::bit_cast<std::uint32_t>(v);
+}
 
 }  // namespace
 
@@ -102,43 +104,78 @@ btVector3 BulletScene::recoverOverlap(ColliderEntry& e, btVector3 position) {
   return position;
 }
 
-CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& motion) {
-  if (!cc.physicsEntry_) return CollisionFlags::None;
-  if (autoSync) {
-    prepare();
-  } else {
-    // Its own size may have changed since the last step (crouching); the rest
-    // of the world is as of the last step, as for queries.
-    ColliderEntry& own = *cc.physicsEntry_;
-    if (!(cc.shape() == own.shape) || cc.gameObject().layer() != own.layer ||
-        cc.transform().lossyScale() != own.scale) {
-      rebuildCollider(own);
+ControllerMemo::Key BulletScene::memoKey(const ColliderEntry& e, const CharacterController& cc, const Vec3& motion,
+                                         const btVector3& position, float r, float cylinder, float skin) const {
+  return {bitsOf(position.x()),
+          bitsOf(position.y()),
+          bitsOf(position.z()),
+          bitsOf(motion.x),
+          bitsOf(motion.y),
+          bitsOf(motion.z),
+          bitsOf(r),
+          bitsOf(cylinder),
+          bitsOf(skin),
+          bitsOf(cc.slopeLimit),
+          bitsOf(cc.stepOffset),
+          bitsOf(cc.minMoveDistance),
+          (cc.grounded_ ? 1u : 0u) | (cc.enableOverlapRecovery ? 2u : 0u),
+          layerMasks_[static_cast<std::size_t>(e.layer)],
+          static_cast<std::uint32_t>(structureEdits_),
+          static_cast<std::uint32_t>(static_cast<std::uint64_t>(structureEdits_) >> 32)};
+}
+
+namespace {
+
+struct NearbyCollector : btBroadphaseAabbCallback {
+  btVector3 min, max;
+  ControllerFilter filter;
+  std::vector<ControllerMemo::Nearby>* out = nullptr;
+  bool process(const btBroadphaseProxy* proxy) override {
+    // The tree's leaves are padded; the proxy's own bounds decide, so the
+    // picture does not change with the tree's upkeep.
+    if (proxy->m_aabbMin.x() > max.x() || proxy->m_aabbMax.x() < min.x() || proxy->m_aabbMin.y() > max.y() ||
+        proxy->m_aabbMax.y() < min.y() || proxy->m_aabbMin.z() > max.z() || proxy->m_aabbMax.z() < min.z())
+      return true;
+    if (!filter.accepts(infoOf(proxy))) return true;
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btTransform& xf = object->getWorldTransform();
+    ControllerMemo::Nearby n{object, {}};
+    std::size_t k = 0;
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) n.bits[k++] = bitsOf(xf.getBasis()[row][col]);
     }
+    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(xf.getOrigin()[i]);
+    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMin[i]);
+    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMax[i]);
+    out->push_back(n);
+    return true;
   }
-  ColliderEntry* ep = cc.physicsEntry_;
-  if (!ep || !ep->object) return CollisionFlags::None;
-  ColliderEntry& e = *ep;
+};
 
-  // The sweep shape is the capsule grown by the skin.
-  const Vec3 sc = glm::abs(e.scale);
-  const float r = std::max(e.shape.radius * std::max(sc.x, sc.z), kMinExtent);
-  const float cylinder = std::max(e.shape.height * sc.y, 2 * r) - 2 * r;
-  const float skin = std::max(cc.skinWidth, 0.001f);
-  if (!e.sweepShape || e.sweepRadius != r + skin || e.sweepCylinder != cylinder) {
-    e.sweepShape = std::make_unique<btCapsuleShape>(r + skin, cylinder);
-    e.sweepRadius = r + skin;
-    e.sweepCylinder = cylinder;
-    e.probe = std::make_unique<btCollisionObject>();
-    e.probe->setCollisionShape(e.sweepShape.get());
+}  // namespace
+
+void BulletScene::gatherNearby(const ColliderEntry& e, const btVector3& position, float reach,
+                               std::vector<ControllerMemo::Nearby>& out) {
+  out.clear();
+  NearbyCollector collect;
+  const btVector3 half(e.sweepRadius + reach, 0.5f * e.sweepCylinder + e.sweepRadius + reach, e.sweepRadius + reach);
+  collect.min = position - half;
+  collect.max = position + half;
+  collect.filter = controllerFilter(e, layerMasks_);
+  collect.out = &out;
+  broadphase_.aabbTest(collect.min, collect.max, collect);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.object < b.object; });
+}
+
+BulletScene::MoveOutcome BulletScene::slideController(ColliderEntry& e, CharacterController& cc, const Vec3& motion,
+                                                      btVector3 position, float r, float cylinder, float skin) {
+  MoveOutcome result;
+  if (cc.enableOverlapRecovery) {
+    const btVector3 unrecovered = position;
+    position = recoverOverlap(e, position);
+    result.recovered = !(position == unrecovered);
   }
-
-  Transform& t = cc.transform();
-  const Vec3 start = t.position();
-  const Vec3 offset = t.rotation() * (e.shape.center * e.scale);
-  btVector3 position = toBt(start + offset);
-  if (cc.enableOverlapRecovery) position = recoverOverlap(e, position);
-
-  std::vector<HitRecord> hits;
+  std::vector<HitRecord>& hits = result.hits;
   const float moveLength = glm::length(motion);
   if (moveLength > 0 && moveLength >= cc.minMoveDistance) {
     const float cosLimit = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * math::kDeg2Rad);
@@ -275,9 +312,101 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
         hits = std::move(plainHits);
       }
     }
-    cc.flags_ = flags;
-    cc.grounded_ = hasFlag(flags, CollisionFlags::Below);
+    result.flags = flags;
+    result.slid = true;
   }
+
+  result.position = position;
+  return result;
+}
+
+CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& motion) {
+  if (!cc.physicsEntry_) return CollisionFlags::None;
+  if (autoSync) {
+    prepare();
+  } else {
+    // Its own size may have changed since the last step (crouching); the rest
+    // of the world is as of the last step, as for queries.
+    ColliderEntry& own = *cc.physicsEntry_;
+    if (!(cc.shape() == own.shape) || cc.gameObject().layer() != own.layer ||
+        cc.transform().lossyScale() != own.scale) {
+      rebuildCollider(own);
+    }
+  }
+  ColliderEntry* ep = cc.physicsEntry_;
+  if (!ep || !ep->object) return CollisionFlags::None;
+  ColliderEntry& e = *ep;
+
+  // The sweep shape is the capsule grown by the skin.
+  const Vec3 sc = glm::abs(e.scale);
+  const float r = std::max(e.shape.radius * std::max(sc.x, sc.z), kMinExtent);
+  const float cylinder = std::max(e.shape.height * sc.y, 2 * r) - 2 * r;
+  const float skin = std::max(cc.skinWidth, 0.001f);
+  if (!e.sweepShape || e.sweepRadius != r + skin || e.sweepCylinder != cylinder) {
+    e.sweepShape = std::make_unique<btCapsuleShape>(r + skin, cylinder);
+    e.sweepRadius = r + skin;
+    e.sweepCylinder = cylinder;
+    e.probe = std::make_unique<btCollisionObject>();
+    e.probe->setCollisionShape(e.sweepShape.get());
+  }
+
+  Transform& t = cc.transform();
+  const Vec3 start = t.position();
+  const Vec3 offset = t.rotation() * (e.shape.center * e.scale);
+  const btVector3 from = toBt(start + offset);
+
+  // Everything the move can touch lies within its length twice over (the
+  // plain and the lifted try), the lifts, the slide's small step-backs and the
+  // edge probes of the landing, around the capsule where it starts.
+  const float reach = 2 * glm::length(motion) + 2 * std::max(cc.stepOffset, 0.0f) + 0.3f;
+  ControllerMemo& memo = e.memo;
+  const ControllerMemo::Key key = memoKey(e, cc, motion, from, r, cylinder, skin);
+  const bool repeated = memo.keyed && memo.key == key;
+  bool seen = false;
+  if (repeated) {
+    gatherNearby(e, from, reach, nearbyNow_);
+    seen = true;
+  }
+  MoveOutcome fresh;
+  const bool replay = repeated && memo.valid && nearbyNow_ == memo.nearby;
+  if (!replay || verifyControllerMemo) fresh = slideController(e, cc, motion, from, r, cylinder, skin);
+  if (replay) {
+    ++memoStats_.replayed;
+    if (verifyControllerMemo) {
+      ++memoStats_.verified;
+      const bool same = fresh.slid == memo.slid && fresh.flags == memo.flags && fresh.position == memo.position &&
+                        fresh.hits.size() == memo.hits.size() &&
+                        std::equal(fresh.hits.begin(), fresh.hits.end(), memo.hits.begin(), [](const auto& a, const auto& b) {
+                          return a.entry == b.entry && a.point == b.point && a.normal == b.normal &&
+                                 a.direction == b.direction && a.length == b.length;
+                        });
+      if (!same) ++memoStats_.mismatched;
+    } else {
+      fresh.position = memo.position;
+      fresh.flags = memo.flags;
+      fresh.slid = memo.slid;
+      fresh.hits = memo.hits;
+    }
+  } else {
+    // Kept from the second time the same move comes; a start the recovery
+    // had to move is not kept, its push depends on the order contacts come in.
+    memo.valid = repeated && seen && !fresh.recovered;
+    if (memo.valid) {
+      memo.nearby.swap(nearbyNow_);
+      memo.position = fresh.position;
+      memo.flags = fresh.flags;
+      memo.slid = fresh.slid;
+      memo.hits = fresh.hits;
+    }
+  }
+  memo.key = key;
+  memo.keyed = true;
+  if (fresh.slid) {
+    cc.flags_ = fresh.flags;
+    cc.grounded_ = hasFlag(fresh.flags, CollisionFlags::Below);
+  }
+  btVector3 position = fresh.position;
+  const std::vector<HitRecord>& hits = fresh.hits;
 
   placeController(e, position);
   const Vec3 end = toVec(position) - offset;

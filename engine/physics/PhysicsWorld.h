@@ -96,6 +96,10 @@ class PhysicsWorld : public WorldService {
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // Counts, for tests, benchmarks and the debug overlay.
+  /// Character controller moves answered from the last identical move
+  /// (with `verify`, each is also worked out afresh and compared; for tests).
+  ControllerMemoStats controllerMemoStats() const;
+  void setVerifyControllerMemo(bool verify);
   int colliderCount() const;
   int bodyCount() const;
   int jointCount() const;

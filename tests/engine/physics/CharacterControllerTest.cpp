@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "PhysicsFixture.h"
@@ -396,6 +397,72 @@ TEST_F(ControllerScene, RecoversFromStartingInsideGeometry) {
   s.steps(2);
   EXPECT_LT(position().z, 0.2f - kRadius + 0.01f) << "pushed out of the crate";
   EXPECT_NEAR(position().y, kRestHeight, 0.02f);
+}
+
+// A body standing still repeats one move every step; it is answered from the
+// last one until something the move could touch changes. Each change runs
+// twice: as the game runs it, where the body must react, and with every
+// replayed move worked out afresh as well, which must agree.
+TEST_F(ControllerScene, AStandingBodyRepeatsItsMoveUntilSomethingNearChanges) {
+  struct Case {
+    const char* change;
+    std::function<void(Scene&)> apply;
+    std::function<bool(const Vec3&, const Recorder&)> reacted;
+  };
+  const Case cases[] = {
+      {"floor lowered", [](Scene& sc) { sc.world.Find("Ground")->transform().setPosition({0, -1, 0}); },
+       [](const Vec3& p, const Recorder&) { return p.y < kRestHeight - 0.4f; }},
+      {"floor disabled", [](Scene& sc) { sc.world.Find("Ground")->GetComponent<engine::BoxCollider>()->setEnabled(false); },
+       [](const Vec3& p, const Recorder&) { return p.y < -1.0f; }},
+      {"floor on a layer it ignores",
+       [](Scene& sc) {
+         sc.physics->IgnoreLayerCollision(0, 12);
+         sc.world.Find("Ground")->setLayer(12);
+       },
+       [](const Vec3& p, const Recorder&) { return p.y < -1.0f; }},
+      {"wall pushed into it", [](Scene& sc) { sc.world.Find("Wall")->transform().setPosition({0.5f, 1, 0}); },
+       [](const Vec3& p, const Recorder&) { return p.x < -0.05f; }},
+      {"floor grown under it", [](Scene& sc) { sc.world.Find("Ground")->GetComponent<engine::BoxCollider>()->size = Vec3(40, 1.6f, 40); },
+       [](const Vec3& p, const Recorder&) { return p.y > kRestHeight + 0.25f; }},
+      {"floor replaced by a copy",
+       [](Scene& sc) {
+         sc.world.DestroyImmediate(sc.world.Find("Ground"));
+         sc.box("NewGround", {0, -0.5f, 0}, {40, 1, 40});
+       },
+       [](const Vec3& p, const Recorder& log) {
+         return std::abs(p.y - kRestHeight) < 0.01f && !log.hits.empty() && log.hits.back().gameObject->name() == "NewGround";
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool verify : {false, true}) {
+      SCOPED_TRACE(std::string(c.change) + (verify ? ", verified" : ""));
+      Scene sc;
+      sc.ground();
+      sc.box("Wall", {1.5f, 1, 0}, {0.4f, 2, 4});
+      sc.box("FarBox", {15, 0.5f, 15}, {1, 1, 1});
+      sc.physics->setVerifyControllerMemo(verify);
+      GameObject* o = sc.world.CreateObject("Player");
+      o->transform().setPosition({0, 1, 0});
+      auto* body = o->AddComponent<CharacterController>();
+      body->radius = kRadius;
+      body->height = kStand;
+      o->AddComponent<Walker>();
+      auto* log = o->AddComponent<Recorder>();
+      sc.steps(40);
+      const long before = sc.physics->controllerMemoStats().replayed;
+      ASSERT_GT(before, 10) << "standing still is answered from the memo";
+      // Something far off does not count.
+      sc.world.Find("FarBox")->transform().setPosition({15, 0.5f, 14});
+      sc.steps(5);
+      EXPECT_GE(sc.physics->controllerMemoStats().replayed, before + 4);
+      const Vec3 standing = o->transform().position();
+      c.apply(sc);
+      sc.steps(60);
+      const Vec3 now = o->transform().position();
+      if (!verify) EXPECT_TRUE(c.reacted(now, *log)) << "stood at " << standing.y << ", now " << now.x << ", " << now.y;
+      EXPECT_EQ(sc.physics->controllerMemoStats().mismatched, 0);
+    }
+  }
 }
 
 }  // namespace
