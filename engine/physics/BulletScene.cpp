@@ -185,6 +185,7 @@ void BulletScene::removeCollider(Collider& collider, bool notifyExits) {
   if (e->colliderClass == ColliderClass::Other) std::erase(alwaysChecked_, e);
   detachCollider(*e);
   collider.physicsEntry_ = nullptr;
+  ++entriesFreed_;
   const std::size_t index = e->index;
   if (index + 1 != colliders_.size()) {
     std::swap(colliders_[index], colliders_.back());
@@ -220,6 +221,7 @@ void BulletScene::addBody(Rigidbody& rb) {
 void BulletScene::removeBody(Rigidbody& rb) {
   BodyEntry* b = rb.physicsEntry_;
   if (!b) return;
+  ++entriesFreed_;
   dropJointsOf(*b);
   removeBodyFromWorld(*b);
   std::vector<ColliderEntry*> riders;

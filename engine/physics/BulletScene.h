@@ -97,10 +97,11 @@ struct ControllerMemo {
     btVector3 direction;
     float length;
   };
-  // An object the move could reach, by its pose and bounds as the move saw them.
+  // An object the move could reach, by its pose, bounds, filter and build as
+  // the move saw them.
   struct Nearby {
     const btCollisionObject* object;
-    std::array<std::uint32_t, 18> bits;
+    std::array<std::uint32_t, 21> bits;
     bool operator==(const Nearby&) const = default;
   };
   using Key = std::array<std::uint32_t, 16>;
@@ -148,7 +149,8 @@ struct ColliderEntry {
   TransformWatch* watch = nullptr;
   float sweepRadius = 0;
   float sweepCylinder = 0;
-  ControllerMemo memo;  // controllers only
+  std::uint32_t builds = 0;  // counts (re)builds and refilterings of its Bullet object
+  ControllerMemo memo;       // controllers only
   ObjectInfo info;
 };
 
@@ -178,6 +180,7 @@ struct BodyEntry {
   btTransform moveTarget = btTransform::getIdentity();
   Vec3 preStepVelocity{0, 0, 0};
   bool awakeAfterLastStep = false;
+  std::uint32_t builds = 0;  // counts (re)builds, settings and refilterings of its Bullet body
   ObjectInfo info;
 };
 
@@ -391,9 +394,9 @@ class BulletScene {
   unsigned long layerChangesSeen_ = ~0ul;  // GameObject::layerChanges() at the last walk
   long steps_ = 0;
   bool writingBack_ = false;
-  // Bumped whenever an object is built, dropped or refiltered: entries a memo
-  // points at may be gone then, or addresses reused.
-  unsigned long structureEdits_ = 0;
+  // Bumped whenever a collider or body entry is dropped: entries a memo
+  // points at may be gone then, or their addresses reused.
+  unsigned long entriesFreed_ = 0;
   ControllerMemoStats memoStats_;
   std::vector<ControllerMemo::Nearby> nearbyNow_;  // reused by every controller move
 };

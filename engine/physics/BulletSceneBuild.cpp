@@ -111,13 +111,13 @@ void BulletScene::makeShape(ColliderEntry& e) {
 }
 
 void BulletScene::applyLayerInfo(ColliderEntry& e) {
-  ++structureEdits_;
+  ++e.builds;
   e.info.layerBits = 1u << e.layer;
   e.info.collidesWith = layerMasks_[static_cast<std::size_t>(e.layer)];
 }
 
 void BulletScene::buildCollider(ColliderEntry& e) {
-  ++structureEdits_;
+  ++e.builds;
   Collider& c = *e.collider;
   GameObject& go = c.gameObject();
   const Transform& t = c.transform();
@@ -198,7 +198,7 @@ void BulletScene::buildCollider(ColliderEntry& e) {
 }
 
 void BulletScene::detachCollider(ColliderEntry& e) {
-  ++structureEdits_;
+  ++e.builds;
   if (e.object) {
     if (e.info.kind == EntryKind::Static) wakeAround(*e.object);
     dynamics_->removeCollisionObject(e.object.get());
@@ -230,7 +230,7 @@ bool BulletScene::bodySettingsChanged(const BodyEntry& b) const {
 }
 
 void BulletScene::refreshBodyInfo(BodyEntry& b) {
-  ++structureEdits_;
+  ++b.builds;
   b.info = ObjectInfo{};
   b.info.kind = EntryKind::Body;
   b.info.body = &b;
@@ -253,7 +253,7 @@ void BulletScene::refreshBodyInfo(BodyEntry& b) {
 }
 
 void BulletScene::configureBody(BodyEntry& b) {
-  ++structureEdits_;
+  ++b.builds;
   const Rigidbody& rb = *b.rb;
   btRigidBody& body = *b.body;
   const bool wasKinematic = b.kinematic;
@@ -313,21 +313,21 @@ void BulletScene::configureBody(BodyEntry& b) {
 }
 
 void BulletScene::addBodyToWorld(BodyEntry& b) {
-  ++structureEdits_;
+  ++b.builds;
   if (b.inWorld) return;
   dynamics_->addRigidBody(b.body.get(), btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
   b.inWorld = true;
 }
 
 void BulletScene::removeBodyFromWorld(BodyEntry& b) {
-  ++structureEdits_;
+  ++b.builds;
   if (!b.inWorld) return;
   dynamics_->removeRigidBody(b.body.get());
   b.inWorld = false;
 }
 
 void BulletScene::rebuildBody(BodyEntry& b) {
-  ++structureEdits_;
+  ++b.builds;
   removeBodyFromWorld(b);
   const Transform& t = b.rb->transform();
   const btTransform frame(toBt(t.rotation()), toBt(t.position()));

@@ -120,8 +120,8 @@ ControllerMemo::Key BulletScene::memoKey(const ColliderEntry& e, const Character
           bitsOf(cc.minMoveDistance),
           (cc.grounded_ ? 1u : 0u) | (cc.enableOverlapRecovery ? 2u : 0u),
           layerMasks_[static_cast<std::size_t>(e.layer)],
-          static_cast<std::uint32_t>(structureEdits_),
-          static_cast<std::uint32_t>(static_cast<std::uint64_t>(structureEdits_) >> 32)};
+          static_cast<std::uint32_t>(entriesFreed_),
+          static_cast<std::uint32_t>(static_cast<std::uint64_t>(entriesFreed_) >> 32)};
 }
 
 namespace {
@@ -136,7 +136,7 @@ struct NearbyCollector : btBroadphaseAabbCallback {
     if (proxy->m_aabbMin.x() > max.x() || proxy->m_aabbMax.x() < min.x() || proxy->m_aabbMin.y() > max.y() ||
         proxy->m_aabbMax.y() < min.y() || proxy->m_aabbMin.z() > max.z() || proxy->m_aabbMax.z() < min.z())
       return true;
-    if (!filter.accepts(infoOf(proxy))) return true;
+    if (!filter.accepts(infoOf(proxy))) return true;  // never null past this
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const btTransform& xf = object->getWorldTransform();
     ControllerMemo::Nearby n{object, {}};
@@ -147,6 +147,10 @@ struct NearbyCollector : btBroadphaseAabbCallback {
     for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(xf.getOrigin()[i]);
     for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMin[i]);
     for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMax[i]);
+    const ObjectInfo* info = infoOf(proxy);
+    n.bits[k++] = info->layerBits;
+    n.bits[k++] = (info->trigger ? 1u : 0u) | (info->dynamic ? 2u : 0u);
+    n.bits[k++] = info->collider ? info->collider->builds : info->body ? info->body->builds : 0u;
     out->push_back(n);
     return true;
   }
