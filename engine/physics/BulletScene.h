@@ -252,9 +252,9 @@ class BulletScene {
 
   /// Queries and Move sync everything first (PhysicsWorld::autoSyncTransforms).
   bool autoSync = false;
-  /// Replayed controller moves are also worked out afresh and compared (tests).
-  bool verifyControllerMemo = false;
-  const ControllerMemoStats& controllerMemoStats() const { return memoStats_; }
+  /// Replayed controller moves and casts are also worked out afresh and compared (tests).
+  bool verifyMemos = false;
+  const PhysicsMemoStats& memoStats() const { return memoStats_; }
 
   Vec3 gravity() const { return gravity_; }
   void setGravity(const Vec3& g);
@@ -397,7 +397,19 @@ class BulletScene {
   // Bumped whenever a collider or body entry is dropped: entries a memo
   // points at may be gone then, or their addresses reused.
   unsigned long entriesFreed_ = 0;
-  ControllerMemoStats memoStats_;
+  PhysicsMemoStats memoStats_;
+  // The last sphere cast, kept like a controller's move (the player's ground
+  // probe repeats every step while he stands).
+  struct CastMemo {
+    std::array<std::uint32_t, 12> key{};
+    bool keyed = false;
+    bool valid = false;
+    std::vector<ControllerMemo::Nearby> nearby;
+    ColliderEntry* entry = nullptr;  // null: nothing hit
+    btVector3 point{0, 0, 0};
+    btVector3 normal{0, 0, 0};
+    float fraction = 1;
+  } castMemo_;
   std::vector<ControllerMemo::Nearby> nearbyNow_;  // reused by every controller move
 };
 

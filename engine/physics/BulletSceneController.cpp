@@ -2,8 +2,6 @@
 
 #include "engine/physics/BulletScene.h"
 
-#include <bit>
-
 
 #include "engine/core/World.h"
 #include "engine/physics/BulletSceneQueryCallbacks.h"
@@ -42,12 +40,6 @@ struct SlideOutcome {
 };
 
 using HitRecord = ControllerMemo::Hit;
-
-template <class T>
-std::uint32_t bitsOf(T v) {
-  static_assert(sizeof(T) == sizeof(std::uint32_t));
-  return std::bit_cast<std::uint32_t>(v);
-}
 
 }  // namespace
 
@@ -124,51 +116,10 @@ ControllerMemo::Key BulletScene::memoKey(const ColliderEntry& e, const Character
           static_cast<std::uint32_t>(static_cast<std::uint64_t>(entriesFreed_) >> 32)};
 }
 
-namespace {
-
-struct NearbyCollector : btBroadphaseAabbCallback {
-  btVector3 min, max;
-  ControllerFilter filter;
-  std::vector<ControllerMemo::Nearby>* out = nullptr;
-  bool process(const btBroadphaseProxy* proxy) override {
-    // The tree's leaves are padded; the proxy's own bounds decide, so the
-    // picture does not change with the tree's upkeep.
-    if (proxy->m_aabbMin.x() > max.x() || proxy->m_aabbMax.x() < min.x() || proxy->m_aabbMin.y() > max.y() ||
-        proxy->m_aabbMax.y() < min.y() || proxy->m_aabbMin.z() > max.z() || proxy->m_aabbMax.z() < min.z())
-      return true;
-    if (!filter.accepts(infoOf(proxy))) return true;  // never null past this
-    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const btTransform& xf = object->getWorldTransform();
-    ControllerMemo::Nearby n{object, {}};
-    std::size_t k = 0;
-    for (int row = 0; row < 3; ++row) {
-      for (int col = 0; col < 3; ++col) n.bits[k++] = bitsOf(xf.getBasis()[row][col]);
-    }
-    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(xf.getOrigin()[i]);
-    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMin[i]);
-    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMax[i]);
-    const ObjectInfo* info = infoOf(proxy);
-    n.bits[k++] = info->layerBits;
-    n.bits[k++] = (info->trigger ? 1u : 0u) | (info->dynamic ? 2u : 0u);
-    n.bits[k++] = info->collider ? info->collider->builds : info->body ? info->body->builds : 0u;
-    out->push_back(n);
-    return true;
-  }
-};
-
-}  // namespace
-
 void BulletScene::gatherNearby(const ColliderEntry& e, const btVector3& position, float reach,
                                std::vector<ControllerMemo::Nearby>& out) {
-  out.clear();
-  NearbyCollector collect;
   const btVector3 half(e.sweepRadius + reach, 0.5f * e.sweepCylinder + e.sweepRadius + reach, e.sweepRadius + reach);
-  collect.min = position - half;
-  collect.max = position + half;
-  collect.filter = controllerFilter(e, layerMasks_);
-  collect.out = &out;
-  broadphase_.aabbTest(collect.min, collect.max, collect);
-  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.object < b.object; });
+  pictureNearby(broadphase_, position - half, position + half, controllerFilter(e, layerMasks_), out);
 }
 
 BulletScene::MoveOutcome BulletScene::slideController(ColliderEntry& e, CharacterController& cc, const Vec3& motion,
@@ -373,10 +324,10 @@ CollisionFlags BulletScene::moveController(CharacterController& cc, const Vec3& 
   }
   MoveOutcome fresh;
   const bool replay = repeated && memo.valid && nearbyNow_ == memo.nearby;
-  if (!replay || verifyControllerMemo) fresh = slideController(e, cc, motion, from, r, cylinder, skin);
+  if (!replay || verifyMemos) fresh = slideController(e, cc, motion, from, r, cylinder, skin);
   if (replay) {
-    ++memoStats_.replayed;
-    if (verifyControllerMemo) {
+    ++memoStats_.replayedMoves;
+    if (verifyMemos) {
       ++memoStats_.verified;
       const bool same = fresh.slid == memo.slid && fresh.flags == memo.flags && fresh.position == memo.position &&
                         fresh.hits.size() == memo.hits.size() &&

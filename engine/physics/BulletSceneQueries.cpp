@@ -73,21 +73,74 @@ bool BulletScene::sphereCast(const Vec3& origin, float radius, const Vec3& direc
   const Vec3 dir = direction / len;
   const btTransform from(btQuaternion::getIdentity(), toBt(origin));
   const btTransform to(btQuaternion::getIdentity(), toBt(origin + dir * maxDistance));
-  btSphereShape sphere(radius);
-  ClosestSweep<QueryFilter> cb(from.getOrigin(), to.getOrigin(), QueryFilter{mask, hitTriggers}, radius);
-  dynamics_->convexSweepTest(&sphere, from, to, cb);
-  if (!cb.hasHit() || !cb.entry) return false;
+  const std::array<std::uint32_t, 12> key{bitsOf(origin.x),    bitsOf(origin.y),
+                                          bitsOf(origin.z),    bitsOf(radius),
+                                          bitsOf(direction.x), bitsOf(direction.y),
+                                          bitsOf(direction.z), bitsOf(maxDistance),
+                                          mask,                hitTriggers ? 1u : 0u,
+                                          static_cast<std::uint32_t>(entriesFreed_),
+                                          static_cast<std::uint32_t>(static_cast<std::uint64_t>(entriesFreed_) >> 32)};
+  CastMemo& memo = castMemo_;
+  const bool repeated = memo.keyed && memo.key == key;
+  if (repeated) {
+    // What the sphere can reach: its path, grown by its radius and a margin.
+    const btVector3 grow(radius + 0.1f, radius + 0.1f, radius + 0.1f);
+    btVector3 low = from.getOrigin(), high = from.getOrigin();
+    low.setMin(to.getOrigin());
+    high.setMax(to.getOrigin());
+    pictureNearby(broadphase_, low - grow, high + grow, QueryFilter{mask, hitTriggers}, nearbyNow_);
+  }
+  const bool replay = repeated && memo.valid && nearbyNow_ == memo.nearby;
+  ColliderEntry* entry = nullptr;
+  btVector3 point(0, 0, 0), normal(0, 0, 0);
+  float fraction = 1;
+  if (!replay || verifyMemos) {
+    btSphereShape sphere(radius);
+    ClosestSweep<QueryFilter> cb(from.getOrigin(), to.getOrigin(), QueryFilter{mask, hitTriggers}, radius);
+    dynamics_->convexSweepTest(&sphere, from, to, cb);
+    if (cb.hasHit() && cb.entry) {
+      entry = cb.entry;
+      point = cb.m_hitPointWorld;
+      normal = cb.m_hitNormalWorld;
+      fraction = cb.m_closestHitFraction;
+    }
+  }
+  if (replay) {
+    ++memoStats_.replayedCasts;
+    if (verifyMemos) {
+      ++memoStats_.verified;
+      if (entry != memo.entry || !(point == memo.point) || !(normal == memo.normal) || fraction != memo.fraction)
+        ++memoStats_.mismatched;
+    } else {
+      entry = memo.entry;
+      point = memo.point;
+      normal = memo.normal;
+      fraction = memo.fraction;
+    }
+  } else {
+    memo.valid = repeated;
+    if (memo.valid) {
+      memo.nearby.swap(nearbyNow_);
+      memo.entry = entry;
+      memo.point = point;
+      memo.normal = normal;
+      memo.fraction = fraction;
+    }
+  }
+  memo.key = key;
+  memo.keyed = true;
+  if (!entry) return false;
   if (hit) {
-    ColliderEntry& e = *cb.entry;
+    ColliderEntry& e = *entry;
     hit->collider = e.collider;
     hit->rigidbody = e.body ? e.body->rb : nullptr;
     hit->gameObject = &e.collider->gameObject();
     hit->transform = &e.collider->transform();
-    hit->point = toVec(cb.m_hitPointWorld);
-    Vec3 n = toVec(cb.m_hitNormalWorld);
+    hit->point = toVec(point);
+    Vec3 n = toVec(normal);
     if (glm::dot(n, dir) > 0) n = -n;
     hit->normal = glm::normalize(n);
-    hit->distance = cb.m_closestHitFraction * maxDistance;
+    hit->distance = fraction * maxDistance;
   }
   return true;
 }

@@ -3,6 +3,8 @@
 // Filters and result callbacks of the scene's rays and sweeps, used by the
 // queries and by the character controller.
 
+#include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "engine/physics/BulletSceneInternal.h"
@@ -335,5 +337,58 @@ class RecoveryCallback : public btCollisionWorld::ContactResultCallback {
   const btCollisionObject* self_;
   ControllerFilter filter_;
 };
+
+template <class T>
+std::uint32_t bitsOf(T v) {
+  static_assert(sizeof(T) == sizeof(std::uint32_t));
+  return std::bit_cast<std::uint32_t>(v);
+}
+
+// The objects a memoised move or cast could reach, each by its pose, bounds,
+// filter and build, sorted so two pictures compare element by element.
+template <class Filter>
+class NearbyCollector : public btBroadphaseAabbCallback {
+ public:
+  NearbyCollector(const btVector3& min, const btVector3& max, Filter filter, std::vector<ControllerMemo::Nearby>& out)
+      : min_(min), max_(max), filter_(filter), out_(out) {}
+  bool process(const btBroadphaseProxy* proxy) override {
+    // The tree's leaves are padded; the proxy's own bounds decide, so the
+    // picture does not change with the tree's upkeep.
+    if (proxy->m_aabbMin.x() > max_.x() || proxy->m_aabbMax.x() < min_.x() || proxy->m_aabbMin.y() > max_.y() ||
+        proxy->m_aabbMax.y() < min_.y() || proxy->m_aabbMin.z() > max_.z() || proxy->m_aabbMax.z() < min_.z())
+      return true;
+    const ObjectInfo* info = infoOf(proxy);
+    if (!filter_.accepts(info)) return true;  // never null past this
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const btTransform& xf = object->getWorldTransform();
+    ControllerMemo::Nearby n{object, {}};
+    std::size_t k = 0;
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 3; ++col) n.bits[k++] = bitsOf(xf.getBasis()[row][col]);
+    }
+    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(xf.getOrigin()[i]);
+    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMin[i]);
+    for (int i = 0; i < 3; ++i) n.bits[k++] = bitsOf(proxy->m_aabbMax[i]);
+    n.bits[k++] = info->layerBits;
+    n.bits[k++] = (info->trigger ? 1u : 0u) | (info->dynamic ? 2u : 0u);
+    n.bits[k++] = info->collider ? info->collider->builds : info->body ? info->body->builds : 0u;
+    out_.push_back(n);
+    return true;
+  }
+
+ private:
+  btVector3 min_, max_;
+  Filter filter_;
+  std::vector<ControllerMemo::Nearby>& out_;
+};
+
+template <class Filter>
+void pictureNearby(btBroadphaseInterface& broadphase, const btVector3& min, const btVector3& max, Filter filter,
+                   std::vector<ControllerMemo::Nearby>& out) {
+  out.clear();
+  NearbyCollector<Filter> collect(min, max, filter, out);
+  broadphase.aabbTest(min, max, collect);
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.object < b.object; });
+}
 
 }  // namespace engine::physics::scene_detail

@@ -29,9 +29,11 @@ constexpr CollisionFlags operator&(CollisionFlags a, CollisionFlags b) {
 constexpr CollisionFlags& operator|=(CollisionFlags& a, CollisionFlags b) { return a = a | b; }
 constexpr bool hasFlag(CollisionFlags flags, CollisionFlags flag) { return (flags & flag) != CollisionFlags::None; }
 
-// Character controller moves answered from the memo of an identical last move.
-struct ControllerMemoStats {
-  long replayed = 0;    // moves answered from the memo
+// Character controller moves and sphere casts answered from the memo of an
+// identical last one in unchanged surroundings.
+struct PhysicsMemoStats {
+  long replayedMoves = 0;
+  long replayedCasts = 0;
   long verified = 0;    // of those, worked out afresh as well (verification on)
   long mismatched = 0;  // and found to differ
 };

@@ -77,8 +77,8 @@ bool PhysicsWorld::SphereCast(World& world, const Vec3& origin, float radius, co
   return world.service<PhysicsWorld>().SphereCast(origin, radius, direction, hit, maxDistance, layerMask, triggers);
 }
 
-ControllerMemoStats PhysicsWorld::controllerMemoStats() const { return scene_->controllerMemoStats(); }
-void PhysicsWorld::setVerifyControllerMemo(bool verify) { scene_->verifyControllerMemo = verify; }
+PhysicsMemoStats PhysicsWorld::memoStats() const { return scene_->memoStats(); }
+void PhysicsWorld::setVerifyMemos(bool verify) { scene_->verifyMemos = verify; }
 int PhysicsWorld::colliderCount() const { return scene_->colliderCount(); }
 int PhysicsWorld::bodyCount() const { return scene_->bodyCount(); }
 int PhysicsWorld::jointCount() const { return scene_->jointCount(); }

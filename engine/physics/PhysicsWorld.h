@@ -96,10 +96,11 @@ class PhysicsWorld : public WorldService {
                          QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
 
   // Counts, for tests, benchmarks and the debug overlay.
-  /// Character controller moves answered from the last identical move
-  /// (with `verify`, each is also worked out afresh and compared; for tests).
-  ControllerMemoStats controllerMemoStats() const;
-  void setVerifyControllerMemo(bool verify);
+  /// Character controller moves and sphere casts answered from the last
+  /// identical one (with `verify`, each is also worked out afresh and
+  /// compared; for tests).
+  PhysicsMemoStats memoStats() const;
+  void setVerifyMemos(bool verify);
   int colliderCount() const;
   int bodyCount() const;
   int jointCount() const;

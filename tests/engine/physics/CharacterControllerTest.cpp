@@ -399,7 +399,18 @@ TEST_F(ControllerScene, RecoversFromStartingInsideGeometry) {
   EXPECT_NEAR(position().y, kRestHeight, 0.02f);
 }
 
-// A body standing still repeats one move every step; it is answered from the
+// Casts a sphere straight down from its object every step, as the player's
+// ground probe does.
+class GroundProbe : public engine::Component {
+ public:
+  void FixedUpdate() override {
+    found = engine::PhysicsWorld::SphereCast(world(), transform().position(), 0.3f, Vec3(0, -1, 0), &hit, 2.0f);
+  }
+  bool found = false;
+  engine::RaycastHit hit;
+};
+
+// A body standing still repeats one move (and one ground probe) every step; it is answered from the
 // last one until something the move could touch changes. Each change runs
 // twice: as the game runs it, where the body must react, and with every
 // replayed move worked out afresh as well, which must agree.
@@ -424,6 +435,9 @@ TEST_F(ControllerScene, AStandingBodyRepeatsItsMoveUntilSomethingNearChanges) {
        [](const Vec3& p, const Recorder&) { return p.x < -0.05f; }},
       {"floor grown under it", [](Scene& sc) { sc.world.Find("Ground")->GetComponent<engine::BoxCollider>()->size = Vec3(40, 1.6f, 40); },
        [](const Vec3& p, const Recorder&) { return p.y > kRestHeight + 0.25f; }},
+      {"trigger slid under it (the probe sees it, the body does not)",
+       [](Scene& sc) { sc.trigger("Slab", {0, 0.25f, 0}, {2, 0.1f, 2}); },
+       [](const Vec3& p, const Recorder&) { return std::abs(p.y - kRestHeight) < 0.01f; }},
       {"floor replaced by a copy",
        [](Scene& sc) {
          sc.world.DestroyImmediate(sc.world.Find("Ground"));
@@ -440,7 +454,7 @@ TEST_F(ControllerScene, AStandingBodyRepeatsItsMoveUntilSomethingNearChanges) {
       sc.ground();
       sc.box("Wall", {1.5f, 1, 0}, {0.4f, 2, 4});
       sc.box("FarBox", {15, 0.5f, 15}, {1, 1, 1});
-      sc.physics->setVerifyControllerMemo(verify);
+      sc.physics->setVerifyMemos(verify);
       GameObject* o = sc.world.CreateObject("Player");
       o->transform().setPosition({0, 1, 0});
       auto* body = o->AddComponent<CharacterController>();
@@ -448,19 +462,31 @@ TEST_F(ControllerScene, AStandingBodyRepeatsItsMoveUntilSomethingNearChanges) {
       body->height = kStand;
       o->AddComponent<Walker>();
       auto* log = o->AddComponent<Recorder>();
+      auto* probe = o->AddComponent<GroundProbe>();
       sc.steps(40);
-      const long before = sc.physics->controllerMemoStats().replayed;
+      const long before = sc.physics->memoStats().replayedMoves;
       ASSERT_GT(before, 10) << "standing still is answered from the memo";
+      ASSERT_GT(sc.physics->memoStats().replayedCasts, 10);
       // Something far off does not count.
       sc.world.Find("FarBox")->transform().setPosition({15, 0.5f, 14});
       sc.steps(5);
-      EXPECT_GE(sc.physics->controllerMemoStats().replayed, before + 4);
+      EXPECT_GE(sc.physics->memoStats().replayedMoves, before + 4);
       const Vec3 standing = o->transform().position();
       c.apply(sc);
       sc.steps(60);
       const Vec3 now = o->transform().position();
       if (!verify) EXPECT_TRUE(c.reacted(now, *log)) << "stood at " << standing.y << ", now " << now.x << ", " << now.y;
-      EXPECT_EQ(sc.physics->controllerMemoStats().mismatched, 0);
+      // The probe's last answer is the one a cast not seen before gets (a
+      // hair longer, so it is worked out afresh).
+      sc.world.step(0);
+      engine::RaycastHit fresh;
+      const bool found = sc.physics->SphereCast(o->transform().position(), 0.3f, Vec3(0, -1, 0), &fresh, 2.0001f);
+      EXPECT_EQ(probe->found, found);
+      if (found && probe->found) {
+        EXPECT_EQ(probe->hit.gameObject->name(), fresh.gameObject->name());
+        EXPECT_NEAR(probe->hit.distance, fresh.distance, 1e-3f);
+      }
+      EXPECT_EQ(sc.physics->memoStats().mismatched, 0);
     }
   }
 }

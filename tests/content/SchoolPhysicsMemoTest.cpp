@@ -1,5 +1,5 @@
-// The controller memo in the real school: the player standing in the start
-// room has his move answered from the last one nearly every step, and every
+// The physics memos in the real school: the player standing in the start
+// room has his move and ground probe answered from the last ones nearly every step, and every
 // answer agrees with the move worked out afresh, also while the Grell chases
 // him through doors and props.
 
@@ -16,15 +16,15 @@ namespace {
 
 using namespace contenttest;
 
-TEST(SchoolControllerMemo, StandingAndChasedItAgreesWithAFreshMove) {
+TEST(SchoolPhysicsMemo, StandingAndChasedItAgreesWithAFreshMove) {
   ContentWorld school(7);
   std::string error;
   ASSERT_TRUE(school.start("KRV_School Scene", error)) << error;
   auto& physics = school.world().service<engine::PhysicsWorld>();
-  physics.setVerifyControllerMemo(true);
+  physics.setVerifyMemos(true);
   school.runFor(30.0f);
-  const long standing = physics.controllerMemoStats().replayed;
-  EXPECT_GT(standing, 30 * 60 / 2) << "the standing player is answered from the memo most steps";
+  EXPECT_GT(physics.memoStats().replayedMoves, 30 * 60 / 2) << "the standing player is answered from the memo most steps";
+  EXPECT_GT(physics.memoStats().replayedCasts, 30 * 60 / 2) << "and so is his ground probe";
 
   auto* grell = game::KRV_ZombieBehaviour::instance;
   auto* player = school.world().service<engine::AutomationAvatars>().get();
@@ -33,9 +33,9 @@ TEST(SchoolControllerMemo, StandingAndChasedItAgreesWithAFreshMove) {
   grell->StartFollowingPlayer();
   school.runFor(20.0f);
 
-  const engine::ControllerMemoStats stats = physics.controllerMemoStats();
-  EXPECT_EQ(stats.verified, stats.replayed);
-  EXPECT_EQ(stats.mismatched, 0) << "of " << stats.verified << " replayed moves";
+  const engine::PhysicsMemoStats stats = physics.memoStats();
+  EXPECT_EQ(stats.verified, stats.replayedMoves + stats.replayedCasts);
+  EXPECT_EQ(stats.mismatched, 0) << "of " << stats.verified << " replayed moves and casts";
 }
 
 }  // namespace
