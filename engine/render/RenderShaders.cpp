@@ -117,6 +117,11 @@ void main() {
   vec3 viewDir = normalize(uCameraPos - vWorldPos);
 #endif
   vec3 lit = uAmbient * albedo.rgb;
+#ifdef SHADOWS
+  // Looked up once, outside the loop: the software rasteriser runs both sides
+  // of every branch, so a lookup inside it would be paid once per light.
+  float shadow = shadowFactor();
+#endif
   // LIGHT_COUNT is fixed per shader variant, so the loop unrolls with
   // constant indices: the software rasteriser would otherwise gather every
   // uniform of a dynamically indexed light lane by lane. The body has no
@@ -137,7 +142,7 @@ void main() {
     attenuation *= clamp((dot(-l, ld.xyz) - ld.w) * uLightCone[i].x, 0.0, 1.0);
     float ndl = max(dot(n, l), 0.0);
 #ifdef SHADOWS
-    if (uLightCone[i].y > 0.5) attenuation *= shadowFactor();
+    attenuation *= uLightCone[i].y > 0.5 ? shadow : 1.0;
 #endif
 #ifdef SPECULAR
     vec3 h = normalize(l + viewDir);
