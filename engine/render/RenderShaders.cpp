@@ -154,19 +154,13 @@ void main() {
   }
   lit += uEmission;
 
-  if (uFogColor.w >= 0.0) {
-    float d = length(uCameraPos - vWorldPos);
-    float f;
-    if (uFogColor.w < 0.5) {
-      f = clamp((d - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-    } else if (uFogColor.w < 1.5) {
-      f = 1.0 - exp(-uFogParams.x * d);
-    } else {
-      float k = uFogParams.x * d;
-      f = 1.0 - exp(-k * k);
-    }
-    lit = mix(lit, uFogColor.rgb, f);
-  }
+  // Every mode is worked out on every pixel whatever the branches say (see
+  // the shadow above), so the two exponential modes share one exp.
+  float fogDistance = length(uCameraPos - vWorldPos);
+  float k = uFogParams.x * fogDistance;
+  float fogExp = 1.0 - exp(-k * (uFogColor.w < 1.5 ? 1.0 : k));
+  float fogLinear = clamp((fogDistance - uFogParams.y) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  if (uFogColor.w >= 0.0) lit = mix(lit, uFogColor.rgb, uFogColor.w < 0.5 ? fogLinear : fogExp);
 
   vec3 c = tonemap(lit);
   // A cold, slightly drained grade: the school should never look warm.
