@@ -119,6 +119,25 @@ TEST_F(ClipFolder, LoadsEveryWavByFileNameAndSkipsTheRest) {
   EXPECT_TRUE(logged(LogLevel::Error, (dir / "broken.wav").string())) << "the bad file is named";
 }
 
+TEST_F(ClipFolder, AFileClipDecodesItsSamplesOnlyWhenAsked) {
+  // 8 and 16 bit, stereo with an odd sample left over, and an extra chunk before the data.
+  const std::vector<std::uint8_t> list = {'L', 'I', 'S', 'T', 3, 0, 0, 0, 'a', 'b', 'c', 0};
+  write("wide.wav", wavBytes(1, 2, 22050, 16, pcm16({5, -5, 32767, -32768, 7}), list));
+  write("narrow.wav", wavBytes(1, 1, 8000, 8, {0, 128, 255}));
+  write("gone.wav", wavBytes(1, 1, 8000, 16, pcm16({1, 2, 3})));
+  auto wide = AudioClip::loadWav((dir / "wide.wav").string(), log);
+  auto narrow = AudioClip::loadWav((dir / "narrow.wav").string(), log);
+  auto gone = AudioClip::loadWav((dir / "gone.wav").string(), log);
+  ASSERT_TRUE(wide && narrow && gone);
+  EXPECT_EQ(wide->frames(), 2u);
+  EXPECT_EQ(wide->channels(), 2);
+  EXPECT_EQ(narrow->frames(), 3u);
+  fs::remove(dir / "gone.wav");
+  EXPECT_EQ(wide->samples(), (std::vector<std::int16_t>{5, -5, 32767, -32768}));
+  EXPECT_EQ(narrow->samples(), (std::vector<std::int16_t>{-32768, 0, 32512}));
+  EXPECT_EQ(gone->samples(), (std::vector<std::int16_t>{0, 0, 0})) << "a vanished file plays silence of its length";
+}
+
 TEST_F(ClipFolder, AMissingFolderIsAWarningNotAFailure) {
   AudioClipLibrary library;
   EXPECT_EQ(library.loadFolder((dir / "nowhere").string(), log), 0);
