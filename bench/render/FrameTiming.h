@@ -96,6 +96,8 @@ inline void timeFrames(benchmark::State& state, engine::World& world, engine::Wi
   state.counters["tris"] = st.triangles;
   state.counters["culled"] = st.culled;
   state.counters["roomCulled"] = st.roomCulled;
+  state.counters["lights"] = st.lights;
+  state.counters["lightsPerDraw"] = st.drawCalls > 0 ? static_cast<double>(st.lightAssignments) / st.drawCalls : 0;
 }
 
 // The benchmarks' main: --shots=DIR runs `writeShots` instead of timing.
