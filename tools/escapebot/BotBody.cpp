@@ -67,6 +67,11 @@ BotBody::BotBody(app::ScriptHost& host, BotSenses& senses) : host_(host), senses
 engine::World& BotBody::world() const { return host_.world(); }
 
 void BotBody::holdForward(bool on) {
+  const bool strafe = on && brisk;
+  if (strafe != strafing_) {
+    host_.setKey("D", strafe);
+    strafing_ = strafe;
+  }
   if (on == walking_) return;
   host_.setKey("W", on);
   walking_ = on;
@@ -302,6 +307,14 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
   int unstuck = 0;
   int doorTries = 0;
   double held = 0;  // seconds spent waiting for the way to clear
+  // Told once the walk ends, however it ends (a hide may cut it short).
+  struct HeldReport {
+    const std::function<void(double)>& report;
+    const double& held;
+    ~HeldReport() {
+      if (held > 0 && report) report(held);
+    }
+  } heldReport{onHeld, held};
   for (;;) {
     if (senses_.blocked()) {
       stop();
@@ -339,6 +352,7 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
         lastPlace = senses_.feet();
         continue;
       }
+
     }
     if (auto* door = closedDoorAhead(path)) {
       if (++doorTries > 3) {
@@ -367,7 +381,14 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
     engine::Vec2 heading = glm::normalize(engine::Vec2(next.x - feet.x, next.z - feet.z) + engine::Vec2(1e-6f, 0));
     if (flat(onMesh, feet) <= 0.3f) heading = steerClear(feet, heading);
     const Vec3 eye = senses_.eye();
-    look({eye.x + heading.x * 5.0f, eye.y, eye.z + heading.y * 5.0f});
+    engine::Vec2 facing = heading;
+    if (brisk) {
+      // Forward and sideways at once add up unnormalised (half as fast again): the view is turned
+      // an eighth left of the way, so that forward plus right runs along it.
+      constexpr float k = 0.70710678f;
+      facing = engine::Vec2((heading.x - heading.y) * k, (heading.y + heading.x) * k);
+    }
+    look({eye.x + facing.x * 5.0f, eye.y, eye.z + facing.y * 5.0f});
     holdForward(true);
     if (std::getenv("GRELL_BOT_TRACE") && world().time().frameCount() % 30 == 0)
       std::fprintf(stderr, "t=%.1f feet %.2f %.2f %.2f next %.2f %.2f %.2f target %.2f %.2f %.2f corners %zu\n", senses_.now(), feet.x, feet.y, feet.z, next.x, next.y, next.z, target.x, target.y, target.z, path.size());

@@ -63,6 +63,10 @@ class BotBody {
   /// Asked of every walk's way while `cautious`: true holds the walk where it stands for a while.
   std::function<bool(const std::vector<engine::Vec3>&)> wayUnsafe;
   bool cautious = true;
+  /// Walks go diagonally (forward and right held together), which is faster than straight ahead.
+  bool brisk = false;
+  /// Told how long a walk was held, once it goes on (or gives up waiting). [Units: s]
+  std::function<void(double)> onHeld;
 
   /// Doors the bot found locked (it tried them); walks avoid nothing, but report them.
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors;
@@ -82,6 +86,7 @@ class BotBody {
   bool ok_ = true;
   std::string why_;
   bool walking_ = false;
+  bool strafing_ = false;
   std::vector<game::KRV_OpenCloseBehaviour*> doors_;
 };
 
