@@ -11,6 +11,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/ui/Text.h"
+#include "game/core/KRV_VariablesGlobales.h"
+#include "game/links/KRV_objectType.h"
+#include "game/world/KRV_OpenCloseBehaviour.h"
 #include "game/player/KRV_SimpleSmoothMouseLook.h"
 #include "game/world/KRV_TakeableObject.h"
 
@@ -25,8 +28,12 @@ constexpr std::uint32_t kSightOfGrell = kSolid | layer(13);
 
 /// The Grell's voice and steps carry this far (its source's maximum distance). [Units: m]
 constexpr float kEarshot = 35.0f;
-/// How far a tall dark figure can be made out in the school's dim light and fog: as far as it sees. [Units: m]
-constexpr float kSightRange = 15.0f;
+/// How loud a door or locker is when the player opens it, and (on average) when he shuts it. [Units: m]
+constexpr float kOpeningNoise = 10.0f;
+constexpr float kClosingNoise = 6.0f;
+constexpr float kShutterNoise = 60.0f;
+
+int mode() { return std::clamp(game::KRV_VariablesGlobales::difficultyMode, 0, 2); }
 
 bool isGrellSound(const std::string& name) { return name.rfind("tarareo", 0) == 0 || name == "grellstep"; }
 
@@ -47,6 +54,22 @@ BotSenses::BotSenses(engine::World& world) : world_(world) {
           const auto& p = f["pos"];
           const engine::Vec3 at(p[0].get<float>(), p[1].get<float>(), p[2].get<float>());
           if (hasBody() && glm::length(at - eye()) <= kEarshot) addSign({at, t, false, f.value("name", "") == "grellstep"});
+        } else if (name == "door" && f.value("by", "") == "player") {
+          // What the player opens or shuts by hand is heard; in the easiest mode only doors open loudly,
+          // in the hardest every closing is heard again once it ends.
+          const std::string state = f.value("state", "");
+          engine::GameObject* leaf = world_.Find(f.value("object", ""));
+          auto* door = leaf ? leaf->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr;
+          if (door && state == "OPENING") {
+            const bool loud = mode() > 0 || door->type == game::KRV_objectType::DOOR ||
+                              door->type == game::KRV_objectType::TRAP_DOOR;
+            if (loud) addOwnNoise(leaf->transform().position(), kOpeningNoise);
+          } else if (door && state == "CLOSING") {
+            addOwnNoise(leaf->transform().position(), kClosingNoise + (mode() == 2 ? kOpeningNoise : 0.0f));
+          }
+        } else if (name == "puzzle" && f.value("step", "") == "shutter_opened") {
+          // The corridor shutters roll up loudly when the lab's door is touched: heard school-wide.
+          if (engine::GameObject* o = world_.Find(f.value("object", ""))) addOwnNoise(o->transform().position(), kShutterNoise);
         } else if (name == "message") {
           messages_.push_back({f.value("key", ""), 0, t});
         } else if (name == "item") {
@@ -123,7 +146,7 @@ void BotSenses::update() {
   const engine::Vec3 from = eye();
   for (engine::GameObject* g : world_.FindGameObjectsWithTag("Grell")) {
     const engine::Vec3 chest = g->transform().position() + engine::Vec3(0, 0.4f, 0);
-    if (glm::length(chest - from) > kSightRange) continue;
+    if (glm::length(chest - from) > sightRange()) continue;
     if (!lineOfSight(from, chest, *g)) continue;
     if (!inSight_ || glm::length(chest - from) < glm::length(*inSight_ - from)) inSight_ = g->transform().position();
   }
@@ -132,6 +155,31 @@ void BotSenses::update() {
     lastSeenAt_ = *inSight_;
     if (world_.time().frameCount() % 3 == 0) addSign({*inSight_, now(), true, false});
   }
+}
+
+float BotSenses::sightRange() {
+  // The hardest mode's camera sees only 10 m; otherwise the dim light and fog end the view at about
+  // the Grell's own sight.
+  return mode() == 2 ? 10.0f : 15.0f;
+}
+
+float BotSenses::noiseScale() {
+  static const float kScale[] = {0.5f, 1.0f, 2.0f};
+  return kScale[mode()];
+}
+
+float BotSenses::ownNoiseLevel() const {
+  return std::clamp(noiseLevel_ - 0.5f * static_cast<float>(now() - noiseAt_), 0.0f, 50.0f);
+}
+
+float BotSenses::levelAfter(float amount) const { return ownNoiseLevel() + amount * noiseScale(); }
+
+void BotSenses::addOwnNoise(const engine::Vec3& at, float amount) {
+  // Heard at once at its full sum; the first second's fading keeps the level at most 50.
+  const float heard = levelAfter(amount);
+  noiseLevel_ = std::min(heard, 50.0f);
+  noiseAt_ = now();
+  lastNoise_ = Noise{at, now(), heard};
 }
 
 float BotSenses::stalkerDistance(const engine::Vec3& a, const engine::Vec3& b) {

@@ -64,6 +64,25 @@ class BotSenses {
   static float stalkerDistance(const engine::Vec3& a, const engine::Vec3& b);
   /// Whether a Grell is in sight now, and where.
   std::optional<engine::Vec3> grellInSight() const { return inSight_; }
+  /// Seconds since a Grell was last in sight.
+  double sinceSeen() const { return now() - lastSeen_; }
+  /// How far the torch and the dark let the bot make out a figure in the mode played. [Units: m]
+  static float sightRange();
+
+  /// A noise the bot made itself: a door, locker or drawer it opened or shut.
+  struct Noise {
+    engine::Vec3 at;
+    double time = 0;
+    float level = 0;  // the hearing level it left: a Grell closer than this heard it [Units: m]
+  };
+  /// How far the noise the bot has made is still heard, as it adds up and dies away at the Grell's
+  /// ears (the mode scales every noise). [Units: m]
+  float ownNoiseLevel() const;
+  /// The hearing level a noise of `amount` made now would leave. [Units: m]
+  float levelAfter(float amount) const;
+  const std::optional<Noise>& lastOwnNoise() const { return lastNoise_; }
+  /// The mode's scale of every noise the Grell hears.
+  static float noiseScale();
 
   /// Items lying within `reach` of the eyes with nothing in between.
   std::vector<SeenItem> visibleItems(float reach) const;
@@ -96,6 +115,7 @@ class BotSenses {
 
   /// A sign joins the track it could have come from at a creature's pace, or starts a new one.
   void addSign(const Threat& sign);
+  void addOwnNoise(const engine::Vec3& at, float amount);
 
   engine::World& world_;
   int listener_ = 0;
@@ -108,6 +128,9 @@ class BotSenses {
     int id = 0;
     double t = 0;
   };
+  float noiseLevel_ = 0;
+  double noiseAt_ = 0;
+  std::optional<Noise> lastNoise_;
   std::vector<Stamp> messages_;
   std::vector<Stamp> used_;
   int carried_ = 0;

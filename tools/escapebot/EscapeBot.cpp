@@ -55,20 +55,30 @@ const std::vector<std::string> kKitchenContainers = {"Floor1/KitchenBig/KITCHEN_
                                                      "Floor1/KitchenBig/KITCHEN_DRAWER_3", "Floor1/KitchenBig/FRIDGE",
                                                      "Floor1/KitchenBig/KITCHEN_SELF_1"};
 
-/// Sight or sound of the Grell this close sends the bot into hiding. [Units: m]
-constexpr float kSeenDanger = 15.0f;
-constexpr float kHeardDanger = 11.0f;
-/// Every creature last heard or seen farther than this: the bot goes on. [Units: m]
-constexpr float kCalmDistance = 16.0f;
-/// Coming this way, it must be farther than this for the bot to go on. [Units: m]
-constexpr float kComingCalmDistance = 32.0f;
-/// Silent since it was last heard this close, it is taken to stand there. [Units: m]
-constexpr float kStandingDanger = 7.0f;
-/// A walk is not begun that passes this close to where a creature was last heard or seen. [Units: m]
-constexpr float kWayClearance = 13.0f;
+/// How near the Grell may come before the bot hides, and how far off it must be before the bot
+/// goes on, in the mode played: it sees 15 m in the easier modes and 8 m in the hardest, where the
+/// bot's own view ends at 10 m. [Units: m]
+struct Caution {
+  float seenDanger;     // seen this close, it hides
+  float heardDanger;    // heard this close
+  float calm;           // every creature farther than this: on it goes
+  float comingCalm;     // coming this way, it must be farther than this
+  float standing;       // silent since it was last heard this close, it is taken to stand there
+  float wayClearance;   // a walk is not begun that passes this close to where it was last heard or seen
+};
+const Caution& caution() {
+  static const Caution kByMode[] = {
+      {15.0f, 11.0f, 16.0f, 32.0f, 7.0f, 13.0f},
+      {15.0f, 11.0f, 16.0f, 32.0f, 7.0f, 13.0f},
+      {10.0f, 8.0f, 11.0f, 22.0f, 6.0f, 9.0f},
+  };
+  return kByMode[std::clamp(game::KRV_VariablesGlobales::difficultyMode, 0, 2)];
+}
 /// Signs older than this no longer say where a creature is: it walks off with its steps heard, so
 /// a silence this long is taken for its absence from earshot. [Units: s]
 constexpr double kSilentWait = 45.0;
+/// The noise a cupboard's door makes when opened from inside, before the mode's scale. [Units: m]
+constexpr float kDoorNoise = 10.0f;
 /// The player's walking speed. [Units: m/s]
 constexpr float kWalkSpeed = 3.2f;
 /// A search or fetch gives up on one container after this long. [Units: s]
@@ -132,6 +142,11 @@ EscapeBot::EscapeBot(app::ScriptHost& host)
       {"escape", [this] { return escape(); }},
   };
   body_->wayUnsafe = [this](const std::vector<Vec3>& path) { return wayNearGrell(path); };
+  body_->onHeld = [this](double seconds) {
+    char s[32];
+    std::snprintf(s, sizeof s, "%.1f s", seconds);
+    emit("held", s);
+  };
   restartPlan();
 }
 
@@ -231,22 +246,55 @@ bool EscapeBot::inDanger() const {
   const Vec3 me = senses_->feet();
   auto stunned = [&](const Vec3& p) { return senses_->now() < stunnedUntil_ && glm::length(p - stunnedAt_) < 3.0f; };
   if (auto seen = senses_->grellInSight(); seen && !stunned(*seen)) {
-    if (glm::length(*seen - me) < kSeenDanger && !armed()) return true;
+    if (glm::length(*seen - me) < caution().seenDanger && !armed()) return true;
   }
   // Armed and waiting for it, the bot stands its ground.
   if (armed()) return false;
+  if (comingToMyNoise()) return true;
   for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
     if (stunned(track.latest.position)) continue;
     const float d = BotSenses::stalkerDistance(track.latest.position, me);
     const double age = senses_->now() - track.latest.time;
     // Silent, it stands where it was last heard: walking up to it is walking into it.
-    if (d < kStandingDanger) return true;
+    if (d < caution().standing) return true;
     if (age > 1.5) continue;
     // Coming this way (to a noise the bot made, most often) it is dangerous from farther.
     const Vec3 v = track.velocity();
     const Vec3 toMe = me - track.latest.position;
-    const bool approaching = glm::length(v) > 0.6f && glm::dot(v, toMe) > 0.5f * glm::length(v) * glm::length(toMe);
-    if (d < kHeardDanger || (approaching && d < kHeardDanger + 10.0f)) return true;
+    // Only where it could see the bot on arrival: on this floor or across the stair well.
+    const bool approaching = glm::length(v) > 0.6f && glm::dot(v, toMe) > 0.5f * glm::length(v) * glm::length(toMe) &&
+                             inView(track.latest.position, me);
+    if (d < caution().heardDanger || (approaching && d < caution().heardDanger + 10.0f)) return true;
+  }
+  return false;
+}
+
+bool EscapeBot::comingToMyNoise() const {
+  // A creature that heard what the bot just opened or shut runs to the spot (faster than the bot
+  // walks, from far off), and looks about it: the bot is not to be found there in the open.
+  const auto& noise = senses_->lastOwnNoise();
+  if (!noise || senses_->now() - noise->time > 8.0) return false;
+  if (flat(senses_->feet(), noise->at) > caution().seenDanger) return false;
+  for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
+    if (senses_->now() < stunnedUntil_ && glm::length(track.latest.position - stunnedAt_) < 3.0f) continue;
+    if (BotSenses::stalkerDistance(track.latest.position, noise->at) < noise->level) return true;
+  }
+  return false;
+}
+
+bool EscapeBot::creatureWithin(float distance) const {
+  for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
+    if (BotSenses::stalkerDistance(track.latest.position, senses_->feet()) < distance) return true;
+  }
+  return false;
+}
+
+bool EscapeBot::heardFrom(const Vec3& at, float amount) const {
+  // Whether a creature last heard or seen near enough would hear a noise made here now (with room
+  // for the noises the bot did not make).
+  const float level = senses_->levelAfter(amount) + 2.0f;
+  for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
+    if (BotSenses::stalkerDistance(track.latest.position, at) < level + 2.0f) return true;
   }
   return false;
 }
@@ -256,6 +304,10 @@ bool EscapeBot::inView(const Vec3& a, const Vec3& b) const {
   if (std::fabs(a.y - b.y) < 2.0f) return true;
   auto inWell = [&](const Vec3& p) { return stairHall_ && flat(p, stairHall_->transform().position()) < 5.5f; };
   return std::fabs(a.y - b.y) < 5.0f && (inWell(a) || inWell(b));
+}
+
+bool EscapeBot::doorOpeningHeard(const game::KRV_OpenCloseBehaviour& door) const {
+  return game::KRV_VariablesGlobales::difficultyMode > 0 || door.type == game::KRV_objectType::DOOR;
 }
 
 bool EscapeBot::armed() const {
@@ -268,7 +320,7 @@ bool EscapeBot::wayNearGrell(const std::vector<Vec3>& path) const {
   for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
     const Vec3 g = track.latest.position;
     if (senses_->now() < stunnedUntil_ && glm::length(g - stunnedAt_) < 3.0f) continue;
-    const float clearance = std::min(kWayClearance, BotSenses::stalkerDistance(g, senses_->feet()) - 1.0f);
+    const float clearance = std::min(caution().wayClearance, BotSenses::stalkerDistance(g, senses_->feet()) - 1.0f);
     float walked = 0;
     for (std::size_t i = 1; i < path.size() && walked < 45.0f; ++i) {
       const Vec3 a = path[i - 1], b = path[i];
@@ -332,11 +384,14 @@ void EscapeBot::update() {
   }
   if (!senses_->inControl()) return;
   body_->cautious = !hiding_;
+  // Running from it, the bot walks its fastest.
+  body_->brisk = hiding_;
   noticeItems();
   // Hidden behind a shut door it cannot be seen: the hide or the wait there decides when to come out.
   if (!hiding_ && !senses_->hidden() && inDanger()) {
     hiding_ = true;
     body_->cautious = false;
+    body_->brisk = true;
     planRoutine_ = engine::Routine();
     body_->stop();
     hideRoutine_ = hide();
@@ -397,7 +452,7 @@ engine::Routine EscapeBot::runStep(std::size_t index) {
 // ---------------------------------------------------------------- hiding
 
 bool EscapeBot::calm() const {
-  if (senses_->grellInSight()) return false;
+  if (senses_->grellInSight() || comingToMyNoise()) return false;
   // Every creature last heard or seen far off, or heard walking away from farther than danger.
   for (const BotSenses::Track& track : senses_->tracks(kSilentWait)) {
     const float d = BotSenses::stalkerDistance(track.latest.position, senses_->feet());
@@ -405,19 +460,24 @@ bool EscapeBot::calm() const {
     const Vec3 toMe = senses_->feet() - track.latest.position;
     const bool fresh = senses_->now() - track.latest.time < 3.0 && glm::length(v) > 0.5f;
     // Walking this way it would be in sight range by the time the bot is out in the open.
-    const bool coming = fresh && glm::dot(v, toMe) > 0.3f * glm::length(v) * glm::length(toMe);
-    if (coming && d < kComingCalmDistance) return false;
-    if (d > kCalmDistance) continue;
+    const bool coming = fresh && glm::dot(v, toMe) > 0.3f * glm::length(v) * glm::length(toMe) &&
+                        inView(track.latest.position, senses_->feet());
+    if (coming && d < caution().comingCalm) return false;
+    if (d > caution().calm) continue;
     const bool leaving = track.latest.step && fresh && glm::dot(v, toMe) < 0.0f;
-    if (leaving && d > kHeardDanger + 3.0f) continue;
+    if (leaving && d > caution().heardDanger + 3.0f) continue;
     return false;
   }
   return true;
 }
 
 bool EscapeBot::pathKeepsClear(const Vec3& p, const Vec3& grell, float clearance) const {
+  return pathKeepsClear(senses_->feet(), p, grell, clearance);
+}
+
+bool EscapeBot::pathKeepsClear(const Vec3& from, const Vec3& p, const Vec3& grell, float clearance) const {
   bool complete = false;
-  const auto path = body_->walkPath(senses_->feet(), p, &complete);
+  const auto path = body_->walkPath(from, p, &complete);
   if (!complete || path.empty()) return false;
   for (std::size_t i = 1; i < path.size(); ++i) {
     // Sampled along each leg: corners alone miss a corridor walked past the Grell.
@@ -468,6 +528,7 @@ const EscapeBot::HidingPlace* EscapeBot::safestHide() const {
   float bestMargin = -1e9f;
   const auto threat = senses_->threat(kSilentWait);
   for (const HidingPlace& place : hidingPlaces_) {
+    if (auto it = shunned_.find(place.zone); it != shunned_.end() && senses_->now() < it->second) continue;
     const float d = body_->walkDistance(place.stand);
     if (d > 40.0f || !wayIsOpen(place.stand)) continue;
     float margin = 100.0f - d;  // nothing known of it: the nearest
@@ -476,6 +537,9 @@ const EscapeBot::HidingPlace* EscapeBot::safestHide() const {
       if (margin < (threat->seen ? 3.0f : 2.0f)) continue;
       const float age = static_cast<float>(senses_->now() - threat->time);
       if (!pathKeepsClear(place.stand, threat->position, 3.0f + std::min(6.0f, 2.0f * age))) continue;
+      // A quick spot is entered and left without a sound; a cupboard's door is heard both ways in
+      // the harder modes, and a creature near comes to it and keeps the bot in.
+      if (place.door && doorOpeningHeard(*place.door) && heardFrom(place.stand, kDoorNoise)) margin -= 3.0f;
     }
     if (margin > bestMargin) {
       bestMargin = margin;
@@ -495,13 +559,24 @@ engine::Routine EscapeBot::hide() {
     // Chased, a hiding place far enough ahead still serves: it goes in only once out of sight.
     const HidingPlace* place = safestHide();
     if (!place) {
+      const double fled = senses_->now();
       co_await flee();
+      // Nowhere to go: a moment's wait, not a spin.
+      if (senses_->now() - fled < 0.2) co_await engine::WaitForSeconds{0.5f};
       continue;
     }
     const HidingPlace chosen = *place;
     co_await hideIn(chosen);
     if (!senses_->hidden()) {
-      if (chosen.door) co_await leaveCupboard(chosen);
+      // Not in: a leaf that swung out toward the bot can stand between it and the way in. Out of
+      // the cupboard if it got in, otherwise the leaf is shut again so that it frees the way, and
+      // the place is passed over for a while.
+      shunned_[chosen.zone] = senses_->now() + 600.0;
+      if (chosen.door && flat(senses_->feet(), chosen.zone->transform().position()) < 0.7f) {
+        co_await leaveCupboard(chosen);
+      } else if (chosen.door && chosen.door->isOpenedOrOpening() && !creatureWithin(4.0f)) {
+        co_await body_->touch(&chosen.door->gameObject(), BotBody::aimPointOf(chosen.door->gameObject()), 3.0f);
+      }
       co_await flee();
       continue;
     }
@@ -509,7 +584,11 @@ engine::Routine EscapeBot::hide() {
     const double in = senses_->now();
     while (senses_->hidden() && !senses_->blocked()) {
       co_await engine::WaitForSeconds{0.5f};
-      if (senses_->now() - in > 8.0 && calm()) break;
+      // A cupboard's door is heard when it opens (in the harder modes): out only once no creature
+      // is near enough to hear it, or it comes to look.
+      const bool exitHeard = chosen.door && doorOpeningHeard(*chosen.door) &&
+                             heardFrom(chosen.door->transform().position(), kDoorNoise);
+      if (senses_->now() - in > 8.0 && calm() && (!exitHeard || senses_->now() - in > 120.0)) break;
       if (senses_->now() - in > 150.0) break;
     }
     if (senses_->blocked()) co_return;
@@ -523,8 +602,9 @@ engine::Routine EscapeBot::hide() {
 }
 
 engine::Routine EscapeBot::outOfSight(double seconds) {
+  // Its eyes are asked five times a second: out of sight only after a little while.
   const double until = senses_->now() + seconds;
-  while (senses_->grellInSight() && senses_->now() < until) co_await engine::NextFrame{};
+  while ((senses_->grellInSight() || senses_->sinceSeen() < 0.45) && senses_->now() < until) co_await engine::NextFrame{};
 }
 
 engine::Routine EscapeBot::hideIn(const HidingPlace& place) {
@@ -534,7 +614,7 @@ engine::Routine EscapeBot::hideIn(const HidingPlace& place) {
   }
   co_await body_->walkTo(place.stand, 0.35f, 20.0f);
   co_await outOfSight(1.5);
-  if (senses_->grellInSight()) co_return;
+  if (senses_->sinceSeen() < 0.45) co_return;
   const double showUntil = senses_->now() + 1.0;
   while (!senses_->hudShown(kHideButton) && senses_->now() < showUntil) co_await engine::NextFrame{};
   if (!senses_->hudShown(kHideButton)) co_return;
@@ -558,10 +638,13 @@ engine::Routine EscapeBot::hideInCupboard(const HidingPlace& place) {
   }
   // Seen going in, it would know where to look.
   co_await outOfSight(1.5);
-  if (senses_->grellInSight()) co_return;
+  if (senses_->sinceSeen() < 0.45) co_return;
   const Vec3 inside = place.zone->transform().position();
   co_await body_->stepStraight(Vec3(inside.x, senses_->feet().y, inside.z), 0.12f, 2.5f);
   const Vec3 out = place.stand;
+  // Shut only from inside: a leaf swung shut from outside sweeps whatever stands in front (the
+  // Grell too) into the cupboard.
+  if (flat(senses_->feet(), inside) > 0.45f) co_return;
   for (int attempt = 0; attempt < 3 && !senses_->hidden(); ++attempt) {
     // The open door stands out to one side; the view turns to it from inside.
     body_->look(BotBody::aimPointOf(place.door->gameObject()));
@@ -594,29 +677,55 @@ engine::Routine EscapeBot::leaveCupboard(const HidingPlace& place) {
   co_await body_->stepStraight(place.stand, 0.25f, 2.5f);
 }
 
+bool EscapeBot::hasWayOn(const Vec3& p, const Vec3& grell) const {
+  // Somewhere farther from it than p that p leads to without passing it: a hiding place or a
+  // point of a common zone, by an open way.
+  const float here = BotSenses::stalkerDistance(p, grell);
+  auto onward = [&](const Vec3& q) {
+    if (flat(q, p) < 5.0f || BotSenses::stalkerDistance(q, grell) < here + 3.0f) return false;
+    return pathKeepsClear(p, q, grell, 5.0f);
+  };
+  for (const HidingPlace& h : hidingPlaces_) {
+    if (onward(h.stand)) return true;
+  }
+  for (engine::GameObject* c : areaPoints_) {
+    if (onward(c->transform().position())) return true;
+  }
+  return false;
+}
+
 engine::Routine EscapeBot::flee() {
   emit("flee");
   for (int leg = 0; leg < 6; ++leg) {
-    const auto t = senses_->threat(6.0);
+    // The latest sign, or the one that brings it to the bot's own noise.
+    auto t = senses_->threat(6.0);
+    if (!t && comingToMyNoise()) t = senses_->threat(kSilentWait);
     if (!t) co_return;
     // The place reached with the most time to spare, by a way that does not pass the Grell; a
     // hiding place counts for more, a dead end with nowhere to hide is only as good as its margin.
     const Vec3 me = senses_->feet();
     Vec3 bestAt(0);
     float bestScore = -1e9f;
+    std::vector<std::pair<Vec3, float>> candidates;
     auto consider = [&](const Vec3& p, float bonus) {
       if (flat(p, me) < 3.0f) return;
       const float mine = body_->walkDistance(p);
       if (mine > 45.0f || !wayIsOpen(p)) return;
       if (!pathKeepsClear(p, t->position, 3.0f)) return;
-      const float score = timeMargin(p, mine, *t) + bonus;
-      if (score > bestScore) {
-        bestScore = score;
-        bestAt = p;
-      }
+      candidates.emplace_back(p, timeMargin(p, mine, *t) + bonus);
     };
     for (engine::GameObject* c : areaPoints_) consider(c->transform().position(), 0.0f);
     for (const HidingPlace& h : hidingPlaces_) consider(h.stand, 2.0f);
+    // A dead end (the upper corridor's east end, a corridor stopped by its shutter) is only good
+    // while the margin lasts: of the best few, one with a way on beyond it is taken.
+    std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (std::size_t i = 0; i < candidates.size() && i < 4; ++i) {
+      const float score = candidates[i].second - (hasWayOn(candidates[i].first, t->position) ? 0.0f : 8.0f);
+      if (i == 0 || score > bestScore) {
+        bestScore = score;
+        bestAt = candidates[i].first;
+      }
+    }
     if (bestScore < -1e8f) {
       // Nowhere better: step back from it along the mesh.
       const Vec3 away = me + glm::normalize(Vec3(me.x - t->position.x, 0, me.z - t->position.z) + Vec3(1e-4f, 0, 0)) * 3.0f;

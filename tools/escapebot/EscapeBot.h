@@ -51,6 +51,14 @@ class EscapeBot {
   void finish(int code, const std::string& status, const std::string& detail);
   void restartPlan();
   bool inDanger() const;
+  /// A creature heard near a noise the bot made a moment ago: it comes to look.
+  bool comingToMyNoise() const;
+  /// A creature was last heard or seen this close. [Units: m]
+  bool creatureWithin(float distance) const;
+  /// A creature would hear a noise of `amount` (before the mode's scale) made at `at` now.
+  bool heardFrom(const engine::Vec3& at, float amount) const;
+  /// Opening this by hand is heard in the mode played.
+  bool doorOpeningHeard(const game::KRV_OpenCloseBehaviour& door) const;
   /// Holding the loaded gun, waiting to shoot the Grell.
   bool armed() const;
   /// Nothing but walls stands between these two places' floors (one floor, or the stair well).
@@ -77,6 +85,9 @@ class EscapeBot {
   bool wayIsOpen(const engine::Vec3& p) const;
   /// The path to `p` keeps this far from the Grell's last known place. [Units: m]
   bool pathKeepsClear(const engine::Vec3& p, const engine::Vec3& grell, float clearance) const;
+  bool pathKeepsClear(const engine::Vec3& from, const engine::Vec3& p, const engine::Vec3& grell, float clearance) const;
+  /// From `p` a way leads on, farther from the Grell, without passing it: `p` is no dead end.
+  bool hasWayOn(const engine::Vec3& p, const engine::Vec3& grell) const;
   bool calm() const;
   void learnTheSchool();
   engine::Routine answerPanels();
@@ -128,6 +139,7 @@ class EscapeBot {
   std::vector<engine::GameObject*> areaCentres_;  // the rooms' centres, from the level's markers
   std::vector<engine::GameObject*> areaPoints_;   // every point of the common zones
   std::vector<HidingPlace> hidingPlaces_;
+  std::map<const engine::GameObject*, double> shunned_;  // hiding places it could not get into, until then
   engine::GameObject* stairHall_ = nullptr;
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors_;
   std::string code3_, code4_;
