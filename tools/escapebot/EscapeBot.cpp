@@ -81,6 +81,11 @@ constexpr double kSilentWait = 45.0;
 constexpr float kDoorNoise = 10.0f;
 /// The player's walking speed. [Units: m/s]
 constexpr float kWalkSpeed = 3.2f;
+/// Fleeing and going to hide, it walks brisk (forward and sideways at once). [Units: m/s]
+constexpr float kFleeSpeed = 4.4f;
+/// Getting into a cupboard (the door opened, a step in, turned round, the door shut) takes this
+/// long; a quick spot is taken at once. [Units: s]
+constexpr float kCupboardEntry = 2.5f;
 /// A search or fetch gives up on one container after this long. [Units: s]
 constexpr float kWalkTimeout = 90.0f;
 
@@ -506,7 +511,7 @@ float EscapeBot::timeMargin(const Vec3& p, float mine, const BotSenses::Threat& 
   for (std::size_t i = 1; i < path.size(); ++i) theirs += glm::length(path[i] - path[i - 1]);
   if (!complete || path.empty()) theirs = BotSenses::stalkerDistance(grell.position, p) + 10.0f;
   const float age = std::min(10.0f, static_cast<float>(senses_->now() - grell.time));
-  return (theirs / grellSpeed(grell.seen) - age * 0.5f) - mine / kWalkSpeed;
+  return (theirs / grellSpeed(grell.seen) - age * 0.5f) - mine / kFleeSpeed;
 }
 
 bool EscapeBot::wayIsOpen(const Vec3& p) const {
@@ -533,7 +538,7 @@ const EscapeBot::HidingPlace* EscapeBot::safestHide() const {
     if (d > 40.0f || !wayIsOpen(place.stand)) continue;
     float margin = 100.0f - d;  // nothing known of it: the nearest
     if (threat) {
-      margin = timeMargin(place.stand, d, *threat);
+      margin = timeMargin(place.stand, d, *threat) - (place.door ? kCupboardEntry : 0.0f);
       if (margin < (threat->seen ? 3.0f : 2.0f)) continue;
       const float age = static_cast<float>(senses_->now() - threat->time);
       if (!pathKeepsClear(place.stand, threat->position, 3.0f + std::min(6.0f, 2.0f * age))) continue;
@@ -976,6 +981,11 @@ engine::Routine EscapeBot::touchPath(std::string path) {
   engine::GameObject* target = world().Find(at(path));
   if (!target) {
     stepWhy_ = "no " + path + " in the school";
+    co_return;
+  }
+  // Touched before a hide broke the step off, it stands open already (a shutter rolled up out of sight).
+  if (auto* openable = target->GetComponent<game::KRV_OpenCloseBehaviour>(); openable && openable->isOpenedOrOpening()) {
+    stepOk_ = true;
     co_return;
   }
   co_await body_->touch(target, BotBody::aimPointOf(*target), kWalkTimeout);
