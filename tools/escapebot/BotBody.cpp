@@ -66,8 +66,8 @@ BotBody::BotBody(app::ScriptHost& host, BotSenses& senses) : host_(host), senses
 
 engine::World& BotBody::world() const { return host_.world(); }
 
-void BotBody::holdForward(bool on) {
-  const bool strafe = on && brisk;
+void BotBody::holdForward(bool on, bool sideways) {
+  const bool strafe = on && sideways;
   if (strafe != strafing_) {
     host_.setKey("D", strafe);
     strafing_ = strafe;
@@ -389,7 +389,7 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
       facing = engine::Vec2((heading.x - heading.y) * k, (heading.y + heading.x) * k);
     }
     look({eye.x + facing.x * 5.0f, eye.y, eye.z + facing.y * 5.0f});
-    holdForward(true);
+    holdForward(true, brisk);
     if (std::getenv("GRELL_BOT_TRACE") && world().time().frameCount() % 30 == 0)
       std::fprintf(stderr, "t=%.1f feet %.2f %.2f %.2f next %.2f %.2f %.2f target %.2f %.2f %.2f corners %zu\n", senses_.now(), feet.x, feet.y, feet.z, next.x, next.y, next.z, target.x, target.y, target.z, path.size());
     if (flat(feet, lastPlace) > kStuckHeadway) {

@@ -76,7 +76,8 @@ class BotBody {
   game::KRV_OpenCloseBehaviour* closedDoorAhead(const std::vector<engine::Vec3>& path) const;
   engine::Routine openDoor(game::KRV_OpenCloseBehaviour* door);
   engine::Routine unstick(int attempt);
-  void holdForward(bool on);
+  /// Holds forward (and right with it when `sideways`: only a walk's own steering turns the view for that).
+  void holdForward(bool on, bool sideways = false);
   /// `p` moved off the walls near it by up to the body's width.
   engine::Vec3 clearOfWalls(const engine::Vec3& p) const;
   engine::Vec2 steerClear(const engine::Vec3& feet, engine::Vec2 heading) const;

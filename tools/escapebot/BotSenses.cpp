@@ -137,7 +137,8 @@ void BotSenses::update() {
   // An empty hand shows no release button: a puzzle that swallows the item says nothing else.
   // (Hidden, the button is put away with the item still in hand.)
   if (carried_ != 0 && controlled_ && !blocked_ && !hidden_ && !hudShown("HUD/TouchControls/ReleaseButton")) {
-    if (++emptyHandFrames_ > 3) carried_ = 0;
+    // What the hand shows settles it: the button comes back late after a cupboard's door swung to and fro.
+    if (++emptyHandFrames_ > 3 && !inHand(carried_)) carried_ = 0;
   } else {
     emptyHandFrames_ = 0;
   }
@@ -155,6 +156,17 @@ void BotSenses::update() {
     lastSeenAt_ = *inSight_;
     if (world_.time().frameCount() % 3 == 0) addSign({*inSight_, now(), true, false});
   }
+}
+
+bool BotSenses::inHand(int id) const {
+  engine::GameObject* hand = world_.Find("Player/CameraRig/Holder/MainCamera/Hand");
+  if (!hand) return false;
+  for (int i = 0; i < hand->transform().childCount(); ++i) {
+    engine::GameObject& held = hand->transform().child(i)->gameObject();
+    auto* item = held.GetComponent<game::KRV_TakeableObject>();
+    if (held.activeInHierarchy() && item && item->id == id) return true;
+  }
+  return false;
 }
 
 float BotSenses::sightRange() {

@@ -111,6 +111,8 @@ class BotSenses {
   bool usedSince(int id, double since) const;
 
  private:
+  /// The item of this id is held in view, in the hand.
+  bool inHand(int id) const;
   bool lineOfSight(const engine::Vec3& from, const engine::Vec3& to, const engine::GameObject& target) const;
 
   /// A sign joins the track it could have come from at a creature's pace, or starts a new one.
