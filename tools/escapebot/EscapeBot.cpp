@@ -699,8 +699,23 @@ bool EscapeBot::hasWayOn(const Vec3& p, const Vec3& grell) const {
   return false;
 }
 
+bool EscapeBot::firstStepsToward(const Vec3& p, const Vec3& grell) const {
+  bool complete = false;
+  const auto path = body_->walkPath(senses_->feet(), p, &complete);
+  const Vec3 me = senses_->feet();
+  for (std::size_t i = 1; i < path.size(); ++i) {
+    if (flat(path[i], me) < 1.0f && i + 1 < path.size()) continue;
+    const Vec3 step = path[i] - me, toIt = grell - me;
+    const float a = glm::length(engine::Vec2(step.x, step.z)), b = glm::length(engine::Vec2(toIt.x, toIt.z));
+    if (a < 1e-3f || b < 1e-3f) return false;
+    return (step.x * toIt.x + step.z * toIt.z) / (a * b) > 0.5f;
+  }
+  return false;
+}
+
 engine::Routine EscapeBot::flee() {
   emit("flee");
+  fleeingTo_.reset();
   for (int leg = 0; leg < 6; ++leg) {
     // The latest sign, or the one that brings it to the bot's own noise.
     auto t = senses_->threat(6.0);
@@ -712,15 +727,24 @@ engine::Routine EscapeBot::flee() {
     Vec3 bestAt(0);
     float bestScore = -1e9f;
     std::vector<std::pair<Vec3, float>> candidates;
+    const bool close = BotSenses::stalkerDistance(t->position, me) < 10.0f;
     auto consider = [&](const Vec3& p, float bonus) {
       if (flat(p, me) < 3.0f) return;
       const float mine = body_->walkDistance(p);
       if (mine > 45.0f || !wayIsOpen(p)) return;
       if (!pathKeepsClear(p, t->position, 3.0f)) return;
+      // Close behind it, the first steps must not lead toward it.
+      if (close && firstStepsToward(p, t->position)) return;
+      // The way it chose a leg ago is kept unless another is clearly better: turning back and forth
+      // between two loses the lead.
+      if (fleeingTo_ && flat(p, *fleeingTo_) < 1.0f) bonus += 2.0f;
       candidates.emplace_back(p, timeMargin(p, mine, *t) + bonus);
     };
     for (engine::GameObject* c : areaPoints_) consider(c->transform().position(), 0.0f);
-    for (const HidingPlace& h : hidingPlaces_) consider(h.stand, 2.0f);
+    for (const HidingPlace& h : hidingPlaces_) {
+      if (auto it = shunned_.find(h.zone); it != shunned_.end() && senses_->now() < it->second) continue;
+      consider(h.stand, 2.0f);
+    }
     // A dead end (the upper corridor's east end, a corridor stopped by its shutter) is only good
     // while the margin lasts: of the best few, one with a way on beyond it is taken.
     std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -738,6 +762,7 @@ engine::Routine EscapeBot::flee() {
       continue;
     }
     // A leg of the way at a time, so that the choice follows the Grell.
+    fleeingTo_ = bestAt;
     const double legStart = senses_->now();
     co_await body_->walkTo(bestAt, 1.0f, 3.0f);
     if (senses_->now() - legStart < 0.3) co_await engine::WaitForSeconds{0.3f};  // the way was refused at once

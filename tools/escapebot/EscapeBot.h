@@ -2,6 +2,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,6 +87,8 @@ class EscapeBot {
   /// The path to `p` keeps this far from the Grell's last known place. [Units: m]
   bool pathKeepsClear(const engine::Vec3& p, const engine::Vec3& grell, float clearance) const;
   bool pathKeepsClear(const engine::Vec3& from, const engine::Vec3& p, const engine::Vec3& grell, float clearance) const;
+  /// The walk to `p` sets off toward `grell` (within 60 degrees of it).
+  bool firstStepsToward(const engine::Vec3& p, const engine::Vec3& grell) const;
   /// From `p` a way leads on, farther from the Grell, without passing it: `p` is no dead end.
   bool hasWayOn(const engine::Vec3& p, const engine::Vec3& grell) const;
   bool calm() const;
@@ -139,7 +142,8 @@ class EscapeBot {
   std::vector<engine::GameObject*> areaCentres_;  // the rooms' centres, from the level's markers
   std::vector<engine::GameObject*> areaPoints_;   // every point of the common zones
   std::vector<HidingPlace> hidingPlaces_;
-  std::map<const engine::GameObject*, double> shunned_;  // hiding places it could not get into, until then
+  std::map<const engine::GameObject*, double> shunned_;
+  std::optional<engine::Vec3> fleeingTo_;  // the flight's last leg  // hiding places it could not get into, until then
   engine::GameObject* stairHall_ = nullptr;
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors_;
   std::string code3_, code4_;

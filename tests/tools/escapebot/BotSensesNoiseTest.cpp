@@ -3,14 +3,14 @@
 // fading by half a metre a second. The test (not the bot) opens the doors.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <string>
 
 #include "app/GameHost.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "game/core/KRV_VariablesGlobales.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
+#include "tests/tools/escapebot/SchoolRun.h"
 #include "tools/escapebot/BotSenses.h"
 
 namespace {
@@ -26,17 +26,8 @@ class OwnNoise : public ::testing::TestWithParam<Case> {};
 
 TEST_P(OwnNoise, AddsUpByModeAndFades) {
   const Case c = GetParam();
-  game::KRV_VariablesGlobales::ResetToDefaults();
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "grell-bot-noise-test";
-  std::filesystem::remove_all(data);
-  app::LaunchOptions options;
-  options.headless = true;
-  options.scene = "KRV_School Scene";
-  options.seed = 3;
-  options.difficulty = c.mode;
-  options.dataDir = data.string();
-  options.quitAfter = 14;
-  app::GameHost host(options);
+  escapebottest::SchoolRun run("grell-bot-noise-test", 3, c.mode, 14);
+  app::GameHost host(run.options);
   escapebot::BotSenses senses(host.world());
 
   auto leaf = [&](const char* path) {
@@ -80,7 +71,6 @@ TEST_P(OwnNoise, AddsUpByModeAndFades) {
     }
   });
   host.run();
-  std::filesystem::remove_all(data);
 
   ASSERT_EQ(phase, 6) << "the doors did not open and shut in time";
   EXPECT_FLOAT_EQ(atStart, 0.0f);

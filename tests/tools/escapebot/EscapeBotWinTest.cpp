@@ -3,14 +3,13 @@
 // game's own "game_completed", and the bot's steps came in the chain's order.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/GameHost.h"
 #include "engine/core/EventStream.h"
 #include "engine/core/World.h"
-#include "game/core/KRV_VariablesGlobales.h"
+#include "tests/tools/escapebot/SchoolRun.h"
 #include "tools/escapebot/EscapeBot.h"
 
 namespace {
@@ -19,17 +18,8 @@ namespace {
 constexpr unsigned long long kWinningSeed = 1;
 
 TEST(EscapeBotRun, WinsTheEasiestModeWithTheGrellLoose) {
-  game::KRV_VariablesGlobales::ResetToDefaults();
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "grell-bot-win-test";
-  std::filesystem::remove_all(data);
-  app::LaunchOptions options;
-  options.headless = true;
-  options.scene = "KRV_School Scene";
-  options.seed = kWinningSeed;
-  options.difficulty = 0;
-  options.dataDir = data.string();
-  options.quitAfter = 15000;
-  app::GameHost host(options);
+  escapebottest::SchoolRun run("grell-bot-win-test", kWinningSeed, 0, 15000);
+  app::GameHost host(run.options);
   escapebot::EscapeBot bot(host);
 
   int completedDays = 0;
@@ -46,7 +36,6 @@ TEST(EscapeBotRun, WinsTheEasiestModeWithTheGrellLoose) {
       });
   host.setFrameDriver([&] { bot.update(); });
   const int code = host.run();
-  std::filesystem::remove_all(data);
 
   EXPECT_EQ(code, 0) << "the last thing the bot reported: " << lastBot;
   ASSERT_NE(completedDays, 0) << "no game_completed; the last thing the bot reported: " << lastBot;
