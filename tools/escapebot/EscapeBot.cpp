@@ -74,6 +74,10 @@ const Caution& caution() {
   };
   return kByMode[std::clamp(game::KRV_VariablesGlobales::difficultyMode, 0, 2)];
 }
+/// The harder modes: opening anything is heard, the Grell walks faster and (in the hardest) sees less
+/// far. There the bot plays by its own noise, hurries and picks its flight with care; in the easiest
+/// mode it plays as it did, which wins the chain there as it stands.
+bool harderMode() { return game::KRV_VariablesGlobales::difficultyMode > 0; }
 /// Signs older than this no longer say where a creature is: it walks off with its steps heard, so
 /// a silence this long is taken for its absence from earshot. [Units: s]
 constexpr double kSilentWait = 45.0;
@@ -81,6 +85,8 @@ constexpr double kSilentWait = 45.0;
 constexpr float kDoorNoise = 10.0f;
 /// The player's walking speed. [Units: m/s]
 constexpr float kWalkSpeed = 3.2f;
+/// Its eyes are asked five times a second: out of sight only once it has been so a little while. [Units: s]
+constexpr double kOutOfSight = 0.45;
 /// Fleeing and going to hide, it walks brisk (forward and sideways at once). [Units: m/s]
 constexpr float kFleeSpeed = 4.4f;
 /// Getting into a cupboard (the door opened, a step in, turned round, the door shut) takes this
@@ -268,13 +274,14 @@ bool EscapeBot::inDanger() const {
     const Vec3 toMe = me - track.latest.position;
     // Only where it could see the bot on arrival: on this floor or across the stair well.
     const bool approaching = glm::length(v) > 0.6f && glm::dot(v, toMe) > 0.5f * glm::length(v) * glm::length(toMe) &&
-                             inView(track.latest.position, me);
+                             (!harderMode() || inView(track.latest.position, me));
     if (d < caution().heardDanger || (approaching && d < caution().heardDanger + 10.0f)) return true;
   }
   return false;
 }
 
 bool EscapeBot::comingToMyNoise() const {
+  if (!harderMode()) return false;
   // A creature that heard what the bot just opened or shut runs to the spot (faster than the bot
   // walks, from far off), and looks about it: the bot is not to be found there in the open.
   const auto& noise = senses_->lastOwnNoise();
@@ -390,13 +397,13 @@ void EscapeBot::update() {
   if (!senses_->inControl()) return;
   body_->cautious = !hiding_;
   // Running from it, the bot walks its fastest.
-  body_->brisk = hiding_;
+  body_->brisk = hiding_ && harderMode();
   noticeItems();
   // Hidden behind a shut door it cannot be seen: the hide or the wait there decides when to come out.
   if (!hiding_ && !senses_->hidden() && inDanger()) {
     hiding_ = true;
     body_->cautious = false;
-    body_->brisk = true;
+    body_->brisk = harderMode();
     planRoutine_ = engine::Routine();
     body_->stop();
     hideRoutine_ = hide();
@@ -466,7 +473,7 @@ bool EscapeBot::calm() const {
     const bool fresh = senses_->now() - track.latest.time < 3.0 && glm::length(v) > 0.5f;
     // Walking this way it would be in sight range by the time the bot is out in the open.
     const bool coming = fresh && glm::dot(v, toMe) > 0.3f * glm::length(v) * glm::length(toMe) &&
-                        inView(track.latest.position, senses_->feet());
+                        (!harderMode() || inView(track.latest.position, senses_->feet()));
     if (coming && d < caution().comingCalm) return false;
     if (d > caution().calm) continue;
     const bool leaving = track.latest.step && fresh && glm::dot(v, toMe) < 0.0f;
@@ -511,7 +518,7 @@ float EscapeBot::timeMargin(const Vec3& p, float mine, const BotSenses::Threat& 
   for (std::size_t i = 1; i < path.size(); ++i) theirs += glm::length(path[i] - path[i - 1]);
   if (!complete || path.empty()) theirs = BotSenses::stalkerDistance(grell.position, p) + 10.0f;
   const float age = std::min(10.0f, static_cast<float>(senses_->now() - grell.time));
-  return (theirs / grellSpeed(grell.seen) - age * 0.5f) - mine / kFleeSpeed;
+  return (theirs / grellSpeed(grell.seen) - age * 0.5f) - mine / (harderMode() ? kFleeSpeed : kWalkSpeed);
 }
 
 bool EscapeBot::wayIsOpen(const Vec3& p) const {
@@ -533,12 +540,12 @@ const EscapeBot::HidingPlace* EscapeBot::safestHide() const {
   float bestMargin = -1e9f;
   const auto threat = senses_->threat(kSilentWait);
   for (const HidingPlace& place : hidingPlaces_) {
-    if (auto it = shunned_.find(place.zone); it != shunned_.end() && senses_->now() < it->second) continue;
+    if (auto it = shunned_.find(place.zone); harderMode() && it != shunned_.end() && senses_->now() < it->second) continue;
     const float d = body_->walkDistance(place.stand);
     if (d > 40.0f || !wayIsOpen(place.stand)) continue;
     float margin = 100.0f - d;  // nothing known of it: the nearest
     if (threat) {
-      margin = timeMargin(place.stand, d, *threat) - (place.door ? kCupboardEntry : 0.0f);
+      margin = timeMargin(place.stand, d, *threat) - (place.door && harderMode() ? kCupboardEntry : 0.0f);
       if (margin < (threat->seen ? 3.0f : 2.0f)) continue;
       const float age = static_cast<float>(senses_->now() - threat->time);
       if (!pathKeepsClear(place.stand, threat->position, 3.0f + std::min(6.0f, 2.0f * age))) continue;
@@ -567,7 +574,7 @@ engine::Routine EscapeBot::hide() {
       const double fled = senses_->now();
       co_await flee();
       // Nowhere to go: a moment's wait, not a spin.
-      if (senses_->now() - fled < 0.2) co_await engine::WaitForSeconds{0.5f};
+      if (harderMode() && senses_->now() - fled < 0.2) co_await engine::WaitForSeconds{0.5f};
       continue;
     }
     const HidingPlace chosen = *place;
@@ -577,9 +584,9 @@ engine::Routine EscapeBot::hide() {
       // the cupboard if it got in, otherwise the leaf is shut again so that it frees the way, and
       // the place is passed over for a while.
       shunned_[chosen.zone] = senses_->now() + 600.0;
-      if (chosen.door && flat(senses_->feet(), chosen.zone->transform().position()) < 0.7f) {
+      if (chosen.door && (!harderMode() || flat(senses_->feet(), chosen.zone->transform().position()) < 0.7f)) {
         co_await leaveCupboard(chosen);
-      } else if (chosen.door && chosen.door->isOpenedOrOpening() && !creatureWithin(4.0f)) {
+      } else if (chosen.door && harderMode() && chosen.door->isOpenedOrOpening() && !creatureWithin(4.0f)) {
         co_await body_->touch(&chosen.door->gameObject(), BotBody::aimPointOf(chosen.door->gameObject()), 3.0f);
       }
       co_await flee();
@@ -609,7 +616,9 @@ engine::Routine EscapeBot::hide() {
 engine::Routine EscapeBot::outOfSight(double seconds) {
   // Its eyes are asked five times a second: out of sight only after a little while.
   const double until = senses_->now() + seconds;
-  while ((senses_->grellInSight() || senses_->sinceSeen() < 0.45) && senses_->now() < until) co_await engine::NextFrame{};
+  while ((senses_->grellInSight() || (harderMode() && senses_->sinceSeen() < kOutOfSight)) && senses_->now() < until) {
+    co_await engine::NextFrame{};
+  }
 }
 
 engine::Routine EscapeBot::hideIn(const HidingPlace& place) {
@@ -619,7 +628,7 @@ engine::Routine EscapeBot::hideIn(const HidingPlace& place) {
   }
   co_await body_->walkTo(place.stand, 0.35f, 20.0f);
   co_await outOfSight(1.5);
-  if (senses_->sinceSeen() < 0.45) co_return;
+  if (senses_->grellInSight() || (harderMode() && senses_->sinceSeen() < kOutOfSight)) co_return;
   const double showUntil = senses_->now() + 1.0;
   while (!senses_->hudShown(kHideButton) && senses_->now() < showUntil) co_await engine::NextFrame{};
   if (!senses_->hudShown(kHideButton)) co_return;
@@ -643,13 +652,13 @@ engine::Routine EscapeBot::hideInCupboard(const HidingPlace& place) {
   }
   // Seen going in, it would know where to look.
   co_await outOfSight(1.5);
-  if (senses_->sinceSeen() < 0.45) co_return;
+  if (senses_->grellInSight() || (harderMode() && senses_->sinceSeen() < kOutOfSight)) co_return;
   const Vec3 inside = place.zone->transform().position();
   co_await body_->stepStraight(Vec3(inside.x, senses_->feet().y, inside.z), 0.12f, 2.5f);
   const Vec3 out = place.stand;
   // Shut only from inside: a leaf swung shut from outside sweeps whatever stands in front (the
   // Grell too) into the cupboard.
-  if (flat(senses_->feet(), inside) > 0.45f) co_return;
+  if (harderMode() && flat(senses_->feet(), inside) > 0.45f) co_return;
   for (int attempt = 0; attempt < 3 && !senses_->hidden(); ++attempt) {
     // The open door stands out to one side; the view turns to it from inside.
     body_->look(BotBody::aimPointOf(place.door->gameObject()));
@@ -734,22 +743,23 @@ engine::Routine EscapeBot::flee() {
       if (mine > 45.0f || !wayIsOpen(p)) return;
       if (!pathKeepsClear(p, t->position, 3.0f)) return;
       // Close behind it, the first steps must not lead toward it.
-      if (close && firstStepsToward(p, t->position)) return;
+      if (harderMode() && close && firstStepsToward(p, t->position)) return;
       // The way it chose a leg ago is kept unless another is clearly better: turning back and forth
       // between two loses the lead.
-      if (fleeingTo_ && flat(p, *fleeingTo_) < 1.0f) bonus += 2.0f;
+      if (harderMode() && fleeingTo_ && flat(p, *fleeingTo_) < 1.0f) bonus += 2.0f;
       candidates.emplace_back(p, timeMargin(p, mine, *t) + bonus);
     };
     for (engine::GameObject* c : areaPoints_) consider(c->transform().position(), 0.0f);
     for (const HidingPlace& h : hidingPlaces_) {
-      if (auto it = shunned_.find(h.zone); it != shunned_.end() && senses_->now() < it->second) continue;
+      if (auto it = shunned_.find(h.zone); harderMode() && it != shunned_.end() && senses_->now() < it->second) continue;
       consider(h.stand, 2.0f);
     }
     // A dead end (the upper corridor's east end, a corridor stopped by its shutter) is only good
     // while the margin lasts: of the best few, one with a way on beyond it is taken.
     std::sort(candidates.begin(), candidates.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     for (std::size_t i = 0; i < candidates.size() && i < 4; ++i) {
-      const float score = candidates[i].second - (hasWayOn(candidates[i].first, t->position) ? 0.0f : 8.0f);
+      const bool deadEnd = harderMode() && !hasWayOn(candidates[i].first, t->position);
+      const float score = candidates[i].second - (deadEnd ? 8.0f : 0.0f);
       if (i == 0 || score > bestScore) {
         bestScore = score;
         bestAt = candidates[i].first;
