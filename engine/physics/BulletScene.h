@@ -380,6 +380,11 @@ class BulletScene {
   std::vector<ColliderEntry*> alwaysChecked_;
   unsigned long fieldEditsSeen_ = ~0ul;  // ColliderFieldEdits::count() at the last full walk
   std::vector<PairSlot> pairs_;  // sorted by key
+  // Per manifold index, the slot its pair had last step: checked by key, then
+  // used instead of a search.
+  static constexpr std::size_t kNoPair = ~std::size_t{0};
+  std::vector<std::size_t> manifoldPairs_;
+  std::vector<std::size_t> slotMoves_;  // reused by every step: old slot -> slot after compaction
   // States of pairs that ended while events were being delivered: an event
   // further on may still point at them.
   std::vector<std::unique_ptr<PairState>> endedStates_;

@@ -55,6 +55,7 @@ void BulletScene::gatherPairs() {
   };
   const int manifolds = dispatcher_.getNumManifolds();
   PairSlot* current = nullptr;
+  bool pairsInserted = false;
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
     const int count = m->getNumContacts();
@@ -79,17 +80,27 @@ void BulletScene::gatherPairs() {
       const std::uint64_t s1 = onePair ? i1->singleSerial : c1->serial;
       const bool swap = s0 > s1;
       const PairKey key{swap ? s1 : s0, swap ? s0 : s1, trigger};
-      // The points of a manifold nearly always belong to one pair.
+      // The points of a manifold nearly always belong to one pair, and a
+      // manifold mostly keeps its place and its pair from step to step.
       if (!current || key != current->key) {
-        auto it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
-                                   [](const PairSlot& slot, const PairKey& want) { return slot.key < want; });
-        if (it == pairs_.end() || it->key != key) {
-          PairSlot slot;
-          slot.key = key;
-          slot.state = std::make_unique<PairState>();
-          slot.state->a = (swap ? c1 : c0)->collider;
-          slot.state->b = (swap ? c0 : c1)->collider;
-          it = pairs_.insert(it, std::move(slot));
+        const std::size_t hint = i < manifoldPairs_.size() ? manifoldPairs_[static_cast<std::size_t>(i)] : kNoPair;
+        auto it = pairs_.begin();
+        if (hint < pairs_.size() && pairs_[hint].key == key) {
+          it += static_cast<std::ptrdiff_t>(hint);
+        } else {
+          it = std::lower_bound(pairs_.begin(), pairs_.end(), key,
+                                [](const PairSlot& slot, const PairKey& want) { return slot.key < want; });
+          if (it == pairs_.end() || it->key != key) {
+            PairSlot slot;
+            slot.key = key;
+            slot.state = std::make_unique<PairState>();
+            slot.state->a = (swap ? c1 : c0)->collider;
+            slot.state->b = (swap ? c0 : c1)->collider;
+            it = pairs_.insert(it, std::move(slot));
+            pairsInserted = true;
+          }
+          if (manifoldPairs_.size() < static_cast<std::size_t>(manifolds)) manifoldPairs_.resize(static_cast<std::size_t>(manifolds), kNoPair);
+          manifoldPairs_[static_cast<std::size_t>(i)] = static_cast<std::size_t>(it - pairs_.begin());
         }
         current = &*it;
       }
@@ -127,6 +138,10 @@ void BulletScene::gatherPairs() {
   }
 
   events_.clear();
+  // An insertion moved the slots after it, so the hints learnt before it are
+  // off; otherwise they follow their slots through the compaction below.
+  if (pairsInserted) std::fill(manifoldPairs_.begin(), manifoldPairs_.end(), kNoPair);
+  slotMoves_.assign(pairsInserted ? 0 : pairs_.size(), kNoPair);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < pairs_.size(); ++i) {
     PairSlot& s = pairs_[i];
@@ -134,6 +149,7 @@ void BulletScene::gatherPairs() {
       events_.push_back({Phase::Exit, s.key, nullptr, s.state->a, s.state->b});
       continue;
     }
+    if (!pairsInserted) slotMoves_[i] = kept;
     if (!s.entered) {
       s.entered = true;
       events_.push_back({Phase::Enter, s.key, s.state.get(), {}, {}});
@@ -144,6 +160,12 @@ void BulletScene::gatherPairs() {
     ++kept;
   }
   pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>(kept), pairs_.end());
+  if (!pairsInserted && kept != slotMoves_.size()) {
+    for (std::size_t& hint : manifoldPairs_) hint = hint < slotMoves_.size() ? slotMoves_[hint] : kNoPair;
+  }
+  if (!pairsInserted && kept != slotMoves_.size()) {
+    for (std::size_t& hint : manifoldPairs_) hint = hint < slotMoves_.size() ? slotMoves_[hint] : kNoPair;
+  }
   erasedBeforeDelivery_ = pairsErased_;
   ++delivering_;
   for (const PairEvent& ev : events_) deliver(ev);
