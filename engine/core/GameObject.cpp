@@ -26,6 +26,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
   component->gameObject_ = this;
   component->transform_ = &transform_;
   Component& ref = *component;
+  if (ref.receivesContactEvents()) ++contactListeners_;
   components_.push_back(std::move(component));
   world_->onComponentAttached(ref);
 }

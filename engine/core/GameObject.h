@@ -102,6 +102,8 @@ class GameObject : public Object {
     return nullptr;
   }
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  /// How many of its components take trigger and collision callbacks.
+  int contactListeners() const { return contactListeners_; }
   Component* GetComponentByTypeName(const std::string& typeName) const;
 
  private:
@@ -129,6 +131,7 @@ class GameObject : public Object {
   int sceneHandle_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
+  int contactListeners_ = 0;  // kept with components_
 };
 
 }  // namespace engine

@@ -415,7 +415,10 @@ void World::destroyComponentNow(Component& c) {
   std::erase(batchComponents_, &c);
   auto it = std::find_if(o.components_.begin(), o.components_.end(),
                          [&](const std::unique_ptr<Component>& p) { return p.get() == &c; });
-  if (it != o.components_.end()) o.components_.erase(it);
+  if (it != o.components_.end()) {
+    if ((*it)->receivesContactEvents()) --o.contactListeners_;
+    o.components_.erase(it);
+  }
 }
 
 void World::destroyNow(GameObject& object) { destroyNow(std::vector<GameObject*>{&object}); }
@@ -467,7 +470,10 @@ void World::destroyNow(const std::vector<GameObject*>& roots) {
   std::erase_if(pendingStart_, inDoomedTree);
   std::erase_if(batchComponents_, inDoomedTree);
   // Components go before their objects so references between them stay valid in the hooks above.
-  for (GameObject* o : tree) o->components_.clear();
+  for (GameObject* o : tree) {
+    o->components_.clear();
+    o->contactListeners_ = 0;
+  }
   std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) { return doomed.count(p.get()) != 0; });
 }
 

@@ -196,13 +196,7 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
   if (Rigidbody* rb = attachedBody(*self)) {
     if (&rb->gameObject() != &go) recipients[1] = &rb->gameObject();
   }
-  auto listens = [](const GameObject* target) {
-    if (!target) return false;
-    for (const auto& c : target->components()) {
-      if (c->receivesContactEvents()) return true;
-    }
-    return false;
-  };
+  auto listens = [](const GameObject* target) { return target && target->contactListeners() > 0; };
   Collision collision;
   if (!event.key.trigger) {
     // Worth building only for somebody; a trigger event carries nothing to build.
@@ -227,7 +221,7 @@ void BulletScene::deliverSide(const PairEvent& event, bool sideA) {
   // add components (appended, reached in this pass) but nothing is removed
   // before the end of the frame.
   for (GameObject* target : recipients) {
-    if (!target) continue;
+    if (!listens(target)) continue;
     const auto& list = target->components();
     for (std::size_t k = 0; k < list.size(); ++k) {
       Component* c = list[k].get();

@@ -54,6 +54,24 @@ TEST_F(TriggerScene, EnterStayEveryStepThenExitOnBothSides) {
   EXPECT_EQ(zoneLog->events.size(), expected.size()) << "nothing once it has left";
 }
 
+// Whether anybody on an object listens is kept with its components: one
+// added mid-stay hears the rest of the stay, one destroyed hears no more, and
+// an object left with none is skipped.
+TEST_F(TriggerScene, ListenersAddedAndRemovedMidStayHearJustTheirShare) {
+  GameObject* quiet = s.trigger("Quiet", {0, 0, 0}, {2, 2, 2});
+  advance(9);  // x = -0.4: inside both for two steps
+  auto* late = quiet->AddComponent<Recorder>();
+  advance(2);
+  EXPECT_EQ(late->events, (Events{"TriggerStay Mover", "TriggerStay Mover"}));
+  s.world.Destroy(late);
+  advance(1);
+  auto* last = quiet->AddComponent<Recorder>();
+  advance(6);
+  ASSERT_FALSE(last->events.empty());
+  EXPECT_EQ(last->events.back(), "TriggerExit Mover");
+  EXPECT_EQ(std::count(moverLog->events.begin(), moverLog->events.end(), "TriggerExit Quiet"), 1);
+}
+
 struct EndCase {
   const char* name;
   std::function<void(TriggerScene&)> end;
