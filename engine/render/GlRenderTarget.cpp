@@ -35,7 +35,11 @@ bool GlRenderTarget::ensure(Kind kind, int width, int height) {
   if (kind != Kind::Color) {
     glGenTextures(1, &depth_);
     glBindTexture(GL_TEXTURE_2D, depth_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // The torch's map holds depths within its 16 m range: 16 bits keep its
+    // shadows where they were at half the memory and half the traffic of 24.
+    const bool shadow = kind == Kind::ShadowDepth;
+    glTexImage2D(GL_TEXTURE_2D, 0, shadow ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 shadow ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
     const GLint filter = kind == Kind::ShadowDepth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
