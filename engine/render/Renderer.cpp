@@ -183,13 +183,17 @@ void Renderer::releaseOtherLevels(const QualityProfile& quality, int encodeBit) 
   }
 }
 
-void Renderer::prepareForwardPrograms(int features) {
-  // Every light count of the features this frame draws with, built when they
-  // first come into use (a level chosen, the torch switched off), so that the
-  // frames after never stall on a variant. Only features in use are built:
-  // each variant holds megabytes in a software GL driver.
-  if (!preparedFeatures_.insert(features).second) return;
-  for (int lights : kLightBuckets) forwardProgram(features | (lights << kLightShift));
+void Renderer::prepareForwardPrograms(int features, int maxLights) {
+  // Every light count of the features this frame draws with, up to the
+  // level's most lights per object, built when they first come into use (a
+  // level chosen, the torch switched off), so that the frames after never
+  // stall on a variant. Only what can be drawn is built: each variant holds
+  // megabytes in a software GL driver.
+  const int top = lightBucket(std::clamp(maxLights, 1, kMaxLights));
+  if (!preparedFeatures_.insert(features | (top << kLightShift)).second) return;
+  for (int lights : kLightBuckets) {
+    if (lights <= top) forwardProgram(features | (lights << kLightShift));
+  }
 }
 
 Renderer::ForwardProgram* Renderer::forwardProgram(int features, std::string* error) {
@@ -539,7 +543,7 @@ void Renderer::drawCamera(World& world, Camera& camera, const QualityProfile& qu
     keptLevel_ = quality;
     keptEncodeBit_ = encodeBit;
   }
-  prepareForwardPrograms(pass_.features);
+  prepareForwardPrograms(pass_.features, quality.maxLightsPerObject);
   pass_.viewProj = viewProj;
   pass_.eye = eye;
   pass_.ambient = ambient;

@@ -106,7 +106,7 @@ class Renderer {
   /// A forward shader variant by feature bits (shadows, soft shadows, specular; light count from bit 3), built on
   /// first use; nullptr if it does not compile.
   ForwardProgram* forwardProgram(int features, std::string* error = nullptr);
-  void prepareForwardPrograms(int features);
+  void prepareForwardPrograms(int features, int maxLights);
   /// Frees the variants that the level and gamma in use never draw with.
   void releaseOtherLevels(const QualityProfile& quality, int encodeBit);
 
@@ -117,7 +117,7 @@ class Renderer {
   std::unique_ptr<UiPainter> painter_;
   std::unique_ptr<CanvasRenderer> canvases_;
   std::map<int, std::unique_ptr<ForwardProgram>> forward_;
-  std::set<int> preparedFeatures_;  // feature sets whose light counts are all built
+  std::set<int> preparedFeatures_;  // feature sets with the most lights they were built for (from kLightShift)
   std::optional<QualityProfile> keptLevel_;  // the level whose variants are kept
   int keptEncodeBit_ = 0;
   std::unique_ptr<StaticBatcher> batcher_;
