@@ -227,7 +227,11 @@ void main() {
     c += g * uGrain * (1.0 - 0.6 * c);
   }
   c = clamp(c, 0.0, 1.0);
-  if (uBrightness != 1.0) c = pow(c, vec3(1.0 / uBrightness));
+#ifdef CALIBRATE
+  // A variant of its own: the software rasteriser would work the three
+  // powers out on every pixel behind a branch too.
+  c = pow(c, vec3(1.0 / uBrightness));
+#endif
   fragColor = vec4(c, 1.0);
 }
 )";

@@ -135,10 +135,7 @@ bool Renderer::initialize(std::string& error) {
   rooms_ = std::make_unique<RoomVisibility>();
   shadowShader_ = std::make_unique<GlShader>();
   if (!shadowShader_->build("shadow", RenderShaders::kShadowVertex, RenderShaders::kShadowFragment, error)) return false;
-  post_ = std::make_unique<GlShader>();
-  if (!post_->build("post", RenderShaders::kFullscreenVertex, RenderShaders::kPostFragment, error)) return false;
-  post_->use();
-  post_->set("uScene", 0);
+  if (!postProgram(false, error)) return false;
 
   // Surface textures: generated once, a few tens of milliseconds in all.
   for (int k = 0; k < static_cast<int>(textures_.size()); ++k) {
@@ -181,6 +178,21 @@ void Renderer::releaseOtherLevels(const QualityProfile& quality, int encodeBit) 
   for (auto it = preparedFeatures_.begin(); it != preparedFeatures_.end();) {
     it = unused(*it) ? preparedFeatures_.erase(it) : std::next(it);
   }
+}
+
+GlShader* Renderer::postProgram(bool calibrated, std::string& error) {
+  // The calibrated variant is built when a player first moves the brightness off 1.
+  std::unique_ptr<GlShader>& slot = post_[calibrated ? 1 : 0];
+  if (slot) return slot.get();
+  auto shader = std::make_unique<GlShader>();
+  if (!shader->build(calibrated ? "post calibrated" : "post", RenderShaders::kFullscreenVertex, RenderShaders::kPostFragment, error,
+                     calibrated ? "#define CALIBRATE 1\n" : "")) {
+    return nullptr;
+  }
+  shader->use();
+  shader->set("uScene", 0);
+  slot = std::move(shader);
+  return slot.get();
 }
 
 void Renderer::prepareForwardPrograms(int features, int maxLights) {
@@ -678,19 +690,24 @@ void Renderer::render(World& world) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     if (retainFrames_) final_->bind();
   } else {
-    post_->use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
-    post_->set("uEffects", quality.postEffects ? 1 : 0);
-    post_->set("uVignette", std::clamp(settings.vignette, 0.0f, 1.0f));
-    post_->set("uGrain", std::clamp(settings.filmGrain, 0.0f, 0.3f));
-    post_->set("uSeed", static_cast<float>(frames_ % 997));
-    post_->set("uBrightness", brightness);
-    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
-    post_->set("uAspect", aspect >= 1 ? Vec2(aspect, 1) : Vec2(1, 1 / aspect));
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
+    std::string error;
+    if (GlShader* post = postProgram(brightness != 1.0f, error)) {
+      post->use();
+      glActiveTexture(GL_TEXTURE0);
+      glBindTexture(GL_TEXTURE_2D, scene_->colorTexture());
+      post->set("uEffects", quality.postEffects ? 1 : 0);
+      post->set("uVignette", std::clamp(settings.vignette, 0.0f, 1.0f));
+      post->set("uGrain", std::clamp(settings.filmGrain, 0.0f, 0.3f));
+      post->set("uSeed", static_cast<float>(frames_ % 997));
+      post->set("uBrightness", brightness);
+      const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+      post->set("uAspect", aspect >= 1 ? Vec2(aspect, 1) : Vec2(1, 1 / aspect));
+      glBindVertexArray(emptyVao_);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      glBindVertexArray(0);
+    } else {
+      world.log().error("renderer: " + error);
+    }
   }
 
   // Canvases and the overlay, in the UI's screen units (those the input reports), at full resolution.

@@ -107,6 +107,8 @@ class Renderer {
   /// first use; nullptr if it does not compile.
   ForwardProgram* forwardProgram(int features, std::string* error = nullptr);
   void prepareForwardPrograms(int features, int maxLights);
+  /// The post shader without or with the player's brightness curve, built on first use; nullptr with a reason.
+  GlShader* postProgram(bool calibrated, std::string& error);
   /// Frees the variants that the level and gamma in use never draw with.
   void releaseOtherLevels(const QualityProfile& quality, int encodeBit);
 
@@ -125,7 +127,7 @@ class Renderer {
   bool roomCulling_ = false;  // this frame
   const Mat4 identity_{1.0f};
   std::unique_ptr<GlShader> shadowShader_;
-  std::unique_ptr<GlShader> post_;
+  std::array<std::unique_ptr<GlShader>, 2> post_;  // without and with the brightness curve
   std::unique_ptr<GlRenderTarget> scene_;
   std::unique_ptr<GlRenderTarget> final_;
   std::unique_ptr<GlRenderTarget> shadowMap_;
