@@ -148,6 +148,8 @@ int GameHost::setUp(std::string& error) {
     }
     return kExitFatal;
   }
+  // A scene is read again when it is loaded again; the game keeps no copy of its files.
+  scenes_->setKeepFilesAfterLoad(false);
   scenes_->install(world_);
   engine::routeAnimationEventsToOperations(world_, *registry_);
   world_.AddSceneLoadedListener([this](const engine::SceneInfo& scene) {
@@ -266,8 +268,9 @@ int GameHost::run() {
       world_.log().warning(reason);
       gamepads_.reset();
     }
-    // Screenshots are taken between frames, after the swap.
-    if (!options_.screenshotPath.empty() || script_) renderer_->setRetainFrames(true);
+    // Screenshots are taken between frames, after the swap; a kept frame is a
+    // full-size target, so only runs that take one pay for it.
+    if (!options_.screenshotPath.empty() || (script_ && script_->takesScreenshots())) renderer_->setRetainFrames(true);
   }
 
   // Always the boot scene first: it holds the persistent managers every scene

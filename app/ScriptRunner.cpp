@@ -220,6 +220,10 @@ std::string ScriptRunner::commandName(const json& command) {
   return "";
 }
 
+bool ScriptRunner::takesScreenshots() const {
+  return std::any_of(commands_.begin(), commands_.end(), [](const json& c) { return c.contains("screenshot"); });
+}
+
 bool ScriptRunner::load(std::istream& in, std::string& error) {
   std::string line;
   int number = 0;

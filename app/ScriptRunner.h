@@ -25,6 +25,8 @@ class ScriptRunner {
   void update();
   bool finished() const { return index_ >= commands_.size(); }
   bool failed() const { return failed_; }
+  /// Whether any command takes a screenshot (the renderer must then keep its frames).
+  bool takesScreenshots() const;
 
  private:
   enum class Step { Done, Running, Failed };

@@ -244,7 +244,12 @@ bool SceneLibrary::loadFile(World& world, const std::filesystem::path& file, std
   auto document = sceneDocument(file, error);
   if (!document) return false;
   std::vector<GameObject*> created;
-  if (!SceneInstantiator(registry_, tags_).instantiate(world, *document, nullptr, created, error)) return false;
+  const bool made = SceneInstantiator(registry_, tags_).instantiate(world, *document, nullptr, created, error);
+  if (!keepFilesAfterLoad_) {
+    document.reset();
+    clearCache();
+  }
+  if (!made) return false;
   if (roots) *roots = std::move(created);
   return true;
 }

@@ -79,6 +79,10 @@ class SceneLibrary {
 
   /// Forgets the files read so far (after content changed on disk).
   void clearCache();
+  /// Whether the files read for a scene stay cached once it is created. Off,
+  /// a game holds no scene or prefab data beside the objects made from them,
+  /// and reading a scene again (a new run) parses its files again.
+  void setKeepFilesAfterLoad(bool keep) { keepFilesAfterLoad_ = keep; }
 
  private:
   std::shared_ptr<const nlohmann::json> findPrefab(const std::string& name, std::string& file, std::string& why);
@@ -95,6 +99,7 @@ class SceneLibrary {
   std::map<std::string, std::filesystem::path> sceneFiles_;
   std::map<std::string, std::shared_ptr<const nlohmann::json>> jsonCache_;
   std::map<std::string, std::shared_ptr<const SceneDocument>> documentCache_;
+  bool keepFilesAfterLoad_ = true;
 };
 
 }  // namespace engine
