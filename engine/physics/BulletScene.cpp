@@ -57,6 +57,16 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 }
 
 
+// Bullet's pools default to 4096 manifolds and algorithms, about 4 MB written
+// through at start. The school keeps a few hundred pairs; a pool that runs out
+// takes the rest from the heap, which changes no result.
+btDefaultCollisionConstructionInfo poolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+  return info;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ construction
@@ -66,7 +76,7 @@ SceneDispatcher::SceneDispatcher(btCollisionConfiguration* config) : btCollision
 }
 
 BulletScene::BulletScene(World& world)
-    : world_(world), dispatcher_(&config_), filter_(std::make_unique<PairFilter>()) {
+    : world_(world), config_(poolSizes()), dispatcher_(&config_), filter_(std::make_unique<PairFilter>()) {
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(&dispatcher_, &broadphase_, &solver_, &config_);
   broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(filter_.get());
   dynamics_->setGravity(toBt(gravity_));
