@@ -133,6 +133,14 @@ bool BotSenses::lineOfSight(const engine::Vec3& from, const engine::Vec3& to, co
   return isWithin(hit.gameObject, target);
 }
 
+bool BotSenses::clearLine(const engine::Vec3& from, const engine::Vec3& to) const {
+  const engine::Vec3 d = to - from;
+  const float length = glm::length(d);
+  if (length < 1e-3f) return true;
+  return !engine::PhysicsWorld::Raycast(world_, from, d / length, nullptr, length, kSolid,
+                                        engine::QueryTriggerInteraction::Ignore);
+}
+
 void BotSenses::update() {
   // An empty hand shows no release button: a puzzle that swallows the item says nothing else.
   // (Hidden, the button is put away with the item still in hand.)

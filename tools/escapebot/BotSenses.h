@@ -84,6 +84,9 @@ class BotSenses {
   /// The mode's scale of every noise the Grell hears.
   static float noiseScale();
 
+  /// Nothing solid stands between the two points (the walls, doors and furniture the Grell's eyes meet).
+  bool clearLine(const engine::Vec3& from, const engine::Vec3& to) const;
+
   /// Items lying within `reach` of the eyes with nothing in between.
   std::vector<SeenItem> visibleItems(float reach) const;
   /// What the crosshair rests on (the first thing the interaction ray meets within `reach`).

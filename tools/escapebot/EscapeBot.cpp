@@ -547,6 +547,9 @@ const EscapeBot::HidingPlace* EscapeBot::safestHide() const {
     if (threat) {
       margin = timeMargin(place.stand, d, *threat) - (place.door && harderMode() ? kCupboardEntry : 0.0f);
       if (margin < (threat->seen ? 3.0f : 2.0f)) continue;
+      // Chased a moment ago, a cupboard (its door heard, a while to get in) needs a long lead; it is
+      // better to run on out of sight first.
+      if (harderMode() && place.door && senses_->sinceSeen() < 4.0 && margin < 6.0f) continue;
       const float age = static_cast<float>(senses_->now() - threat->time);
       if (!pathKeepsClear(place.stand, threat->position, 3.0f + std::min(6.0f, 2.0f * age))) continue;
       // A quick spot is entered and left without a sound; a cupboard's door is heard both ways in
@@ -708,6 +711,12 @@ bool EscapeBot::hasWayOn(const Vec3& p, const Vec3& grell) const {
   return false;
 }
 
+bool EscapeBot::inSightOf(const Vec3& p, const Vec3& grell) const {
+  if (!inView(p, grell) || glm::length(p - grell) > BotSenses::sightRange()) return false;
+  // From where its ray starts (0.7 m above its body's centre) to where the bot's eyes would be.
+  return senses_->clearLine(grell + Vec3(0, 0.7f, 0), p + Vec3(0, 1.4f, 0));
+}
+
 bool EscapeBot::firstStepsToward(const Vec3& p, const Vec3& grell) const {
   bool complete = false;
   const auto path = body_->walkPath(senses_->feet(), p, &complete);
@@ -725,6 +734,7 @@ bool EscapeBot::firstStepsToward(const Vec3& p, const Vec3& grell) const {
 engine::Routine EscapeBot::flee() {
   emit("flee");
   fleeingTo_.reset();
+  fleeingFrom_.reset();
   for (int leg = 0; leg < 6; ++leg) {
     // The latest sign, or the one that brings it to the bot's own noise.
     auto t = senses_->threat(6.0);
@@ -736,7 +746,8 @@ engine::Routine EscapeBot::flee() {
     Vec3 bestAt(0);
     float bestScore = -1e9f;
     std::vector<std::pair<Vec3, float>> candidates;
-    const bool close = BotSenses::stalkerDistance(t->position, me) < 10.0f;
+    // Within its sight range, or heard coming, no leg may set off toward it.
+    const bool close = BotSenses::stalkerDistance(t->position, me) < BotSenses::sightRange() + 6.0f;
     auto consider = [&](const Vec3& p, float bonus) {
       if (flat(p, me) < 3.0f) return;
       const float mine = body_->walkDistance(p);
@@ -747,6 +758,13 @@ engine::Routine EscapeBot::flee() {
       // The way it chose a leg ago is kept unless another is clearly better: turning back and forth
       // between two loses the lead.
       if (harderMode() && fleeingTo_ && flat(p, *fleeingTo_) < 1.0f) bonus += 2.0f;
+      // Once there, on the same way rather than back.
+      if (harderMode() && fleeingFrom_ && fleeingTo_ && flat(*fleeingTo_, me) < 3.0f) {
+        const Vec3 was = *fleeingTo_ - *fleeingFrom_, next = p - me;
+        if (was.x * next.x + was.z * next.z > 0.0f) bonus += 2.0f;
+      }
+      // Out of its line of sight on arrival the chase ends there; in the line it goes on.
+      if (harderMode() && !inSightOf(p, t->position)) bonus += 3.0f;
       candidates.emplace_back(p, timeMargin(p, mine, *t) + bonus);
     };
     for (engine::GameObject* c : areaPoints_) consider(c->transform().position(), 0.0f);
@@ -771,8 +789,14 @@ engine::Routine EscapeBot::flee() {
       co_await body_->walkTo(body_->walkablePointNear(away, 2.0f), 0.8f, 2.0f);
       continue;
     }
+    if (std::getenv("GRELL_BOT_TRACE")) {
+      std::fprintf(stderr, "t=%.2f flee leg %d to %.2f %.2f %.2f score %.1f of %zu, threat %.2f %.2f %.2f seen %d\n", senses_->now(), leg,
+                   bestAt.x, bestAt.y, bestAt.z, bestScore, candidates.size(), t->position.x, t->position.y, t->position.z,
+                   t->seen ? 1 : 0);
+    }
     // A leg of the way at a time, so that the choice follows the Grell.
     fleeingTo_ = bestAt;
+    fleeingFrom_ = me;
     const double legStart = senses_->now();
     co_await body_->walkTo(bestAt, 1.0f, 3.0f);
     if (senses_->now() - legStart < 0.3) co_await engine::WaitForSeconds{0.3f};  // the way was refused at once

@@ -87,6 +87,8 @@ class EscapeBot {
   /// The path to `p` keeps this far from the Grell's last known place. [Units: m]
   bool pathKeepsClear(const engine::Vec3& p, const engine::Vec3& grell, float clearance) const;
   bool pathKeepsClear(const engine::Vec3& from, const engine::Vec3& p, const engine::Vec3& grell, float clearance) const;
+  /// Standing at `p`, the bot would be in the Grell's line of sight from `grell`, within its range.
+  bool inSightOf(const engine::Vec3& p, const engine::Vec3& grell) const;
   /// The walk to `p` sets off toward `grell` (within 60 degrees of it).
   bool firstStepsToward(const engine::Vec3& p, const engine::Vec3& grell) const;
   /// From `p` a way leads on, farther from the Grell, without passing it: `p` is no dead end.
@@ -143,7 +145,7 @@ class EscapeBot {
   std::vector<engine::GameObject*> areaPoints_;   // every point of the common zones
   std::vector<HidingPlace> hidingPlaces_;
   std::map<const engine::GameObject*, double> shunned_;
-  std::optional<engine::Vec3> fleeingTo_;  // the flight's last leg  // hiding places it could not get into, until then
+  std::optional<engine::Vec3> fleeingTo_, fleeingFrom_;  // the flight's last leg  // hiding places it could not get into, until then
   engine::GameObject* stairHall_ = nullptr;
   std::vector<game::KRV_OpenCloseBehaviour*> lockedDoors_;
   std::string code3_, code4_;
