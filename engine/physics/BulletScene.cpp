@@ -58,8 +58,8 @@ void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 
 
 // Bullet's pools default to 4096 manifolds and algorithms, about 4 MB written
-// through at start. The school keeps a few hundred pairs; a pool that runs out
-// takes the rest from the heap, which changes no result.
+// through at start. A ten-minute school run peaks at about 140 manifolds; a
+// pool that runs out takes the rest from the heap, which changes no result.
 btDefaultCollisionConstructionInfo poolSizes() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 1024;
