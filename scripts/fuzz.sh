@@ -29,7 +29,11 @@ if [[ ! " ${TARGETS[*]} " == *" $target "* ]]; then
 fi
 
 BUILD_DIR="${GRELL_FUZZ_BUILD_DIR:-build/fuzz}"
-scripts/sanitized-build.sh "fuzz_$target"
+# A caller that runs several targets at once has built them all first: two
+# builds in one folder at the same time would race on its state.
+if [[ "${GRELL_FUZZ_PREBUILT:-0}" != 1 ]]; then
+  scripts/sanitized-build.sh "fuzz_$target"
+fi
 
 corpus="$BUILD_DIR/corpus/$target"
 findings="$BUILD_DIR/findings/$target"

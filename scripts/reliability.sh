@@ -27,19 +27,37 @@ if ! grep -q "GRELL_HAVE_LIBFUZZER:INTERNAL=1" "$BUILD_DIR/CMakeCache.txt"; then
   exit 1
 fi
 
+# Each fuzz target is one process on one core: they run side by side, as many
+# at once as there are cores, and are reported in their order.
+fuzz_one() {
+  local t="$1"
+  GRELL_FUZZ_PREBUILT=1 scripts/fuzz.sh "$t" "$fuzz_seconds" >"$BUILD_DIR/findings/$t.log" 2>&1
+}
+mkdir -p "$BUILD_DIR/findings"
+declare -A pid_of
+slots="${GRELL_JOBS:-$(nproc)}"
+running=0
+for t in "${TARGETS[@]}"; do
+  if [[ $running -ge $slots ]]; then wait -n || true; running=$((running - 1)); fi
+  fuzz_one "$t" &
+  pid_of[$t]=$!
+  running=$((running + 1))
+done
+failed=0
 for t in "${TARGETS[@]}"; do
   log="$BUILD_DIR/findings/$t.log"
-  mkdir -p "$BUILD_DIR/findings"
   status=0
-  scripts/fuzz.sh "$t" "$fuzz_seconds" >"$log" 2>&1 || status=$?
+  wait "${pid_of[$t]}" || status=$?
   # The last progress line and the final figures say what the run reached.
+  echo "fuzz: $t"
   grep -E "^#[0-9]+" "$log" | tail -n 1 || true
   grep -E "^stat::(number_of_executed_units|average_exec_per_sec)" "$log" | tr '\n' ' ' || true
   echo
   if [[ $status -ne 0 ]]; then
     grep -E "ERROR|SUMMARY|Test unit written" "$log" >&2 || tail -n 30 "$log" >&2
     echo "reliability: fuzz target $t failed (log $log, findings in $BUILD_DIR/findings/$t)" >&2
-    exit 1
+    failed=1
   fi
 done
+if [[ $failed -ne 0 ]]; then exit 1; fi
 scripts/soak.sh "$(awk "BEGIN {print $soak_minutes * 6 / 60}")" --game-minutes "$soak_minutes"
