@@ -192,6 +192,39 @@ game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& 
   return best;
 }
 
+Vec3 BotBody::backOntoMesh(const Vec3& feet) const {
+  // The nearest walkable point may lie through a wall (off the mesh in a corner of a room, the
+  // corridor beyond is nearer than the room's own floor): the nearest one in a straight walk.
+  const Vec3 nearest = walkablePointNear(feet, 1.2f);
+  if (flat(nearest, feet) <= 0.3f) return nearest;
+  constexpr std::uint32_t kWalls = (1u << 0) | (1u << 8) | (1u << 16);
+  auto clear = [&](const Vec3& p) {
+    const Vec3 from = feet + Vec3(0, 0.5f, 0);
+    const Vec3 d(p.x - feet.x, 0, p.z - feet.z);
+    const float length = glm::length(d);
+    return length < 1e-3f || !engine::PhysicsWorld::Raycast(world(), from, d / length, nullptr, length + 0.3f, kWalls,
+                                                            engine::QueryTriggerInteraction::Ignore);
+  };
+  if (clear(nearest)) return nearest;
+  Vec3 best = nearest;
+  float bestDistance = std::numeric_limits<float>::max();
+  for (float r : {0.5f, 0.9f, 1.4f, 2.0f}) {
+    for (int k = 0; k < 12; ++k) {
+      const float a = glm::radians(30.0f * static_cast<float>(k));
+      const Vec3 want(feet.x + std::cos(a) * r, feet.y, feet.z + std::sin(a) * r);
+      const Vec3 p = walkablePointNear(want, 0.3f);
+      if (flat(p, want) > 0.35f || std::fabs(p.y - feet.y) > 0.6f) continue;
+      const float d = flat(p, feet);
+      if (d < bestDistance && clear(p)) {
+        bestDistance = d;
+        best = p;
+      }
+    }
+    if (bestDistance < std::numeric_limits<float>::max()) break;
+  }
+  return best;
+}
+
 Vec3 BotBody::clearOfWalls(const Vec3& p) const {
   constexpr std::uint32_t kWalls = (1u << 0) | (1u << 8) | (1u << 16);
   constexpr float kBody = 0.45f;
@@ -280,12 +313,13 @@ engine::Routine BotBody::unstick(int attempt) {
   stop();
   // Something in front may be a shut door or drawer the path runs through; else step aside and
   // back. An open one is left open (the safe, a cupboard the bot is about to use).
+  // Only a room's door: a cupboard or drawer opened here would stand out into the way.
   game::KRV_OpenCloseBehaviour* ahead = nullptr;
   for (engine::GameObject* o = senses_.crosshairObject(kReach); o && !ahead;
        o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
     ahead = o->GetComponent<game::KRV_OpenCloseBehaviour>();
   }
-  if (ahead && !ahead->isOpenedOrOpening()) co_await press("E");
+  if (ahead && ahead->type == game::KRV_objectType::DOOR && !ahead->isOpenedOrOpening()) co_await press("E");
   const char* side = attempt % 2 ? "A" : "D";
   host_.setKey("S", true);
   co_await engine::WaitForSeconds{0.35f};
@@ -376,7 +410,7 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
       }
     }
     // Pushed off the mesh (into an open cupboard, behind a swinging door): back onto it first.
-    const Vec3 onMesh = walkablePointNear(feet, 1.2f);
+    const Vec3 onMesh = backOntoMesh(feet);
     if (flat(onMesh, feet) > 0.3f) next = onMesh;
     engine::Vec2 heading = glm::normalize(engine::Vec2(next.x - feet.x, next.z - feet.z) + engine::Vec2(1e-6f, 0));
     if (flat(onMesh, feet) <= 0.3f) heading = steerClear(feet, heading);

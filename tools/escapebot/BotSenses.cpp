@@ -76,7 +76,8 @@ BotSenses::BotSenses(engine::World& world) : world_(world) {
           const std::string action = f.value("action", "");
           const int id = f.value("id", 0);
           if (action == "taken") carried_ = id;
-          if ((action == "released" || action == "used") && carried_ == id) carried_ = 0;
+          // A key that unlocks stays in the hand; what a puzzle swallows takes the release button with it.
+          if (action == "released" && carried_ == id) carried_ = 0;
           if (action == "used") used_.push_back({"", id, t});
         } else if (name == "player") {
           const std::string action = f.value("action", "");
@@ -119,6 +120,13 @@ engine::Vec3 BotSenses::eye() const {
   auto* look = game::KRV_SimpleSmoothMouseLook::instance;
   if (look && look->camTransform) return look->camTransform->position();
   return feet() + engine::Vec3(0, 1.6f, 0);
+}
+
+engine::Vec3 BotSenses::facing() const {
+  auto* look = game::KRV_SimpleSmoothMouseLook::instance;
+  engine::Vec3 f = look && look->camTransform ? look->camTransform->forward() : engine::Vec3(0, 0, 1);
+  f.y = 0;
+  return glm::length(f) > 1e-4f ? glm::normalize(f) : engine::Vec3(0, 0, 1);
 }
 
 bool BotSenses::lineOfSight(const engine::Vec3& from, const engine::Vec3& to, const engine::GameObject& target) const {

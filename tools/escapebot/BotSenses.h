@@ -43,6 +43,8 @@ class BotSenses {
   double now() const;
   engine::Vec3 eye() const;
   engine::Vec3 feet() const;
+  /// Which way the view looks, flattened onto the floor (unit length).
+  engine::Vec3 facing() const;
   bool hasBody() const;
 
   /// One creature followed by its signs: the latest one is where it is, since it walks only with

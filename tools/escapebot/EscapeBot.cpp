@@ -122,35 +122,34 @@ struct EscapeBot::HidingPlace {
 struct EscapeBot::Step {
   std::string name;
   std::function<engine::Routine()> run;
+  std::vector<int> items;  // what it uses up, if anything
 };
 
 EscapeBot::EscapeBot(app::ScriptHost& host)
     : host_(host), senses_(std::make_unique<BotSenses>(host.world())), body_(std::make_unique<BotBody>(host, *senses_)) {
   steps_ = {
-      {"search_outer_school", [this] { return search(kOuterContainers, 0); }},
-      {"open_inner_school", [this] { return openInnerSchool(); }},
-      {"search_inner_school", [this] { return search(kInnerContainers, 0); }},
-      {"open_kitchen", [this] { return useOn(kNewKey, "Floor1/KitchenBig/Door/Leaf"); }},
-      {"search_kitchen", [this] { return search(kKitchenContainers, 0); }},
-      {"janitor_locker", [this] { return useOn(kLockerNote, "Floor1/Corridor1/Lockers/JanitorLocker/Leaf"); }},
-      {"boiler_key", [this] { return fallingKey(); }},
-      {"open_boiler_room", [this] { return useOn(kBoilerKey, "Floor1/SwitchZone/Door/Leaf"); }},
-      {"power_on", [this] { return useOn(kCable, "Floor1/SwitchZone/Lever/Handle"); }},
-      {"raise_entrance_shutter", [this] { return touchPath("Floor1/Lobby/EntranceShutter/Curtain"); }},
-      {"read_office_code", [this] { return readCode("Floor2/Bath3/CodeScrawl/Text", &code3_); }},
-      {"open_heads_office", [this] { return enterCode("Floor1/HeadsRoom/CodePad", &code3_); }},
-      {"open_ritual_room", [this] { return useOn(kPadlockKey, "Floor2/RitualRoom/Door/Leaf"); }},
-      {"light_fire", [this] { return useOn(kMatches, "Floor2/RitualRoom/FirePit"); }},
-      {"place_goat_head", [this] { return useOn(kGoatHead, "Floor2/RitualRoom/RitualSkeleton"); }},
-      {"place_shroud", [this] { return useOn(kShroud, "Floor2/RitualRoom/RitualSkeleton"); }},
-      {"place_candle", [this] { return useOn(kCandle, "Floor2/RitualRoom/RitualSkeleton"); }},
-      {"prayer_code", [this] { return waitForPrayerNote(); }},
-      {"open_grells_room", [this] { return enterCode("Floor2/GrellRoom/CodePad", &code4_); }},
-      {"open_gun_box", [this] { return useOn(kWoodenboxKey, "Floor2/GrellRoom/GunBox/Lid"); }},
-      {"take_gun", [this] { return takeGun(); }},
-      {"shoot_grell", [this] { return shootGrell(); }},
-      {"open_safe", [this] { return openSafe(); }},
-      {"escape", [this] { return escape(); }},
+      {"search_outer_school", [this] { return search(kOuterContainers, 0); }, {}},
+      {"open_inner_school", [this] { return openInnerSchool(); }, {}},
+      {"search_inner_school", [this] { return search(kInnerContainers, 0); }, {}},
+      {"open_kitchen", [this] { return useOn(kNewKey, "Floor1/KitchenBig/Door/Leaf"); }, {kNewKey}},
+      {"search_kitchen", [this] { return search(kKitchenContainers, 0); }, {}},
+      {"janitor_locker", [this] { return useOn(kLockerNote, "Floor1/Corridor1/Lockers/JanitorLocker/Leaf"); }, {kLockerNote}},
+      {"boiler_key", [this] { return fallingKey(); }, {}},
+      {"open_boiler_room", [this] { return useOn(kBoilerKey, "Floor1/SwitchZone/Door/Leaf"); }, {}},
+      {"power_on", [this] { return useOn(kCable, "Floor1/SwitchZone/Lever/Handle"); }, {kCable}},
+      {"raise_entrance_shutter", [this] { return touchPath("Floor1/Lobby/EntranceShutter/Curtain"); }, {}},
+      {"read_office_code", [this] { return readCode("Floor2/Bath3/CodeScrawl/Text", &code3_); }, {}},
+      {"open_heads_office", [this] { return enterCode("Floor1/HeadsRoom/CodePad", &code3_); }, {}},
+      {"open_ritual_room", [this] { return useOn(kPadlockKey, "Floor2/RitualRoom/Door/Leaf"); }, {kPadlockKey}},
+      {"light_fire", [this] { return useOn(kMatches, "Floor2/RitualRoom/FirePit"); }, {kMatches}},
+      {"place_ritual_pieces", [this] { return placeRitualPieces(); }, {kGoatHead, kShroud, kCandle}},
+      {"prayer_code", [this] { return waitForPrayerNote(); }, {}},
+      {"open_grells_room", [this] { return enterCode("Floor2/GrellRoom/CodePad", &code4_); }, {}},
+      {"open_gun_box", [this] { return useOn(kWoodenboxKey, "Floor2/GrellRoom/GunBox/Lid"); }, {kWoodenboxKey}},
+      {"take_gun", [this] { return takeGun(); }, {}},
+      {"shoot_grell", [this] { return shootGrell(); }, {}},
+      {"open_safe", [this] { return openSafe(); }, {}},
+      {"escape", [this] { return escape(); }, {}},
   };
   body_->wayUnsafe = [this](const std::vector<Vec3>& path) { return wayNearGrell(path); };
   body_->onHeld = [this](double seconds) {
@@ -346,6 +345,14 @@ bool EscapeBot::wayNearGrell(const std::vector<Vec3>& path) const {
     }
   }
   return false;
+}
+
+std::size_t EscapeBot::neededAt(int id) const {
+  for (std::size_t i = step_; i < steps_.size(); ++i) {
+    const auto& items = steps_[i].items;
+    if (std::find(items.begin(), items.end(), id) != items.end()) return i;
+  }
+  return std::numeric_limits<std::size_t>::max();
 }
 
 bool EscapeBot::knows(int id) const {
@@ -809,12 +816,21 @@ engine::Routine EscapeBot::flee() {
 
 engine::Routine EscapeBot::release() {
   if (senses_->carriedId() == 0) co_return;
+  // Put down at the feet, looking at the floor: dropped ahead it is tossed, and may land out of reach
+  // (behind a counter, against a wall) where it is needed later.
+  body_->stop();
+  const Vec3 feet = senses_->feet();
+  for (int settle = 0; settle < 3; ++settle) {
+    body_->look(feet + senses_->facing() * 0.35f);
+    co_await engine::NextFrame{};
+  }
   co_await body_->press("Q");
   co_await engine::WaitForSeconds{0.4f};
 }
 
 engine::Routine EscapeBot::takeSeen(int id) {
-  stepOk_ = false;
+  stepOk_ = senses_->carriedId() == id;
+  if (stepOk_) co_return;
   auto it = seen_.find(id);
   if (it == seen_.end() || !it->second) co_return;
   if (senses_->carriedId() != 0 && senses_->carriedId() != id) co_await release();
@@ -845,7 +861,7 @@ engine::Routine EscapeBot::takeSeen(int id) {
     co_await engine::WaitForSeconds{0.3f};
     if (senses_->carriedId() == id || !item) break;
     // A neighbour's open door may stand in the way: shut it and look again.
-    co_await shutOpenLockersNear(item->transform().position(), nullptr);
+    co_await shutOpenLockersNear(item->transform().position());
     // A drawer under a worktop (the kitchen's) is pulled out: what rides on it lies under the top.
     {
       // The drawer it rides on.
@@ -881,12 +897,19 @@ engine::Routine EscapeBot::takeSeen(int id) {
   }
   stepOk_ = senses_->carriedId() == id;
   if (!stepOk_) stepWhy_ = "could not pick up item " + std::to_string(id) + ": " + body_->why();
+  // Out of its container now: wherever it is dropped next, it is found where it lies.
+  if (stepOk_) {
+    seenIn_.erase(id);
+    seenFrom_.erase(id);
+  }
 }
 
-engine::Routine EscapeBot::shutOpenLockersNear(Vec3 point, const game::KRV_OpenCloseBehaviour* keep) {
+engine::Routine EscapeBot::shutOpenLockersNear(Vec3 point) {
   for (auto* leaf : world().FindObjectsOfType<game::KRV_OpenCloseBehaviour>()) {
-    if (leaf == keep || leaf->type != game::KRV_objectType::LOCKER || !leaf->isOpenedOrOpening()) continue;
+    if (leaf->type != game::KRV_objectType::LOCKER || !leaf->isOpenedOrOpening()) continue;
     if (flat(leaf->transform().position(), point) > 1.6f) continue;
+    // Never the leaf of the box the item lies in (its own locker, the safe): shut, it hides the item.
+    if (engine::Transform* box = leaf->transform().parent(); box && flat(box->position(), point) < 0.4f) continue;
     co_await engine::WaitForSeconds{0.3f};
     co_await body_->touch(&leaf->gameObject(), BotBody::aimPointOf(leaf->gameObject()), 10.0f);
     co_await engine::WaitForSeconds{0.6f};
@@ -1006,6 +1029,20 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
     if (!found.empty()) break;
   }
   emit("searched", path + (found.empty() ? ": empty" : ": item " + found));
+  // What the chain needs sooner than what is in hand is taken now, while the bot stands at it: a walk
+  // back for it later may cross the whole school.
+  int take = 0;
+  for (const auto& [id, in] : seenIn_) {
+    if (in == path && knows(id) && neededAt(id) < neededAt(take ? take : senses_->carriedId())) take = id;
+  }
+  if (take && senses_->carriedId() != take) {
+    const bool ok = stepOk_;
+    const std::string why = stepWhy_;
+    co_await takeSeen(take);
+    emit(stepOk_ ? "took" : "not_taken", std::to_string(take));
+    stepOk_ = ok;
+    stepWhy_ = why;
+  }
   // Left open: shutting it by hand is heard. Its leaf may stand across a neighbour's front, and is
   // shut when it does (a drawer stays out: what lies on it would take the touch meant for it).
   if (false && openable && openable->type != game::KRV_objectType::DRAWER && openable->isOpenedOrOpening()) {
@@ -1312,6 +1349,39 @@ engine::Routine EscapeBot::shootGrell() {
     if (!knows(kSafeKey)) co_await body_->walkTo(body_->walkablePointNear(downAt, 1.0f), 0.5f, 4.0f);
   }
   co_await takeSeen(kSafeKey);
+}
+
+engine::Routine EscapeBot::placeRitualPieces() {
+  // Once the fire burns the pieces go on in any order: the one in hand first, then the nearest known.
+  stepOk_ = false;
+  for (int round = 0; round < 6; ++round) {
+    std::vector<int> left;
+    for (int id : {kGoatHead, kShroud, kCandle}) {
+      if (!senses_->usedSince(id, 0.0)) left.push_back(id);
+    }
+    if (left.empty()) {
+      stepOk_ = true;
+      co_return;
+    }
+    int next = left.front();
+    float best = std::numeric_limits<float>::max();
+    for (int id : left) {
+      if (senses_->carriedId() == id) {
+        next = id;
+        break;
+      }
+      if (!knows(id)) continue;
+      const float d = body_->walkDistance(body_->walkablePointNear(seen_[id]->transform().position(), 1.6f));
+      if (d < best) {
+        best = d;
+        next = id;
+      }
+    }
+    co_await useOn(next, "Floor2/RitualRoom/RitualSkeleton");
+    if (!stepOk_) co_return;
+  }
+  stepOk_ = false;
+  stepWhy_ = "the skeleton took no more pieces";
 }
 
 engine::Routine EscapeBot::openSafe() {

@@ -100,7 +100,8 @@ class EscapeBot {
   // Chain pieces.
   engine::Routine fetch(int id);
   engine::Routine takeSeen(int id);
-  engine::Routine shutOpenLockersNear(engine::Vec3 point, const game::KRV_OpenCloseBehaviour* keep);
+  /// Shuts open lockers near `point` whose leaves may stand in the way, but not the one it lies in.
+  engine::Routine shutOpenLockersNear(engine::Vec3 point);
   engine::Routine search(const std::vector<std::string>& containers, int wanted);
   engine::Routine searchContainer(const std::string& path);
   engine::Routine useOn(int id, std::string targetPath);
@@ -114,6 +115,7 @@ class EscapeBot {
   engine::Routine waitForPrayerNote();
   engine::Routine takeGun();
   engine::Routine shootGrell();
+  engine::Routine placeRitualPieces();
   engine::Routine openSafe();
   engine::Routine escape();
   engine::Routine release();
@@ -138,6 +140,8 @@ class EscapeBot {
   std::map<int, engine::Ref<engine::GameObject>> seen_;  // where an item was last seen (gone once destroyed)
   /// An item was seen and still exists.
   bool knows(int id) const;
+  /// The first step from the current one on that uses the item up, or the largest size_t.
+  std::size_t neededAt(int id) const;
   std::map<int, std::string> seenIn_;        // the container it was seen in, if any
   std::map<int, engine::Vec3> seenFrom_;     // where the bot stood when it saw it
   std::set<std::string> searched_;
