@@ -22,6 +22,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/links/KRV_objectType.h"
 #include "game/world/KRV_OpenCloseBehaviour.h"
+#include "game/world/KRV_StrongBoxBehaviour.h"
 #include "game/player/KRV_PlayersManager.h"
 #include "game/player/KRV_MyController.h"
 #include "game/world/KRV_TouchableElement.h"
@@ -320,6 +321,25 @@ engine::Routine BotBody::unstick(int attempt) {
     ahead = o->GetComponent<game::KRV_OpenCloseBehaviour>();
   }
   if (ahead && ahead->type == game::KRV_objectType::DOOR && !ahead->isOpenedOrOpening()) co_await press("E");
+  // Boxed in by a cupboard's open leaf (in a corner with a door swung into the room): shut it.
+  if (attempt >= 2) {
+    const Vec3 feet = senses_.feet();
+    for (auto* leaf : world().FindObjectsOfType<game::KRV_OpenCloseBehaviour>()) {
+      if (leaf->type != game::KRV_objectType::LOCKER || !leaf->isOpenedOrOpening()) continue;
+      if (dynamic_cast<game::KRV_StrongBoxBehaviour*>(leaf)) continue;  // the safe's small door boxes in nothing
+      const Vec3 aim = aimPointOf(leaf->gameObject());
+      if (flat(aim, feet) > 1.3f || std::fabs(aim.y - feet.y) > 2.0f) continue;
+      for (int settle = 0; settle < 3; ++settle) {
+        look(aim);
+        co_await engine::NextFrame{};
+      }
+      if (within(senses_.crosshairObject(kReach), leaf->gameObject()) && senses_.hudShown("HUD/TouchControls/ActionButton")) {
+        co_await press("E");
+        co_await engine::WaitForSeconds{0.8f};
+        break;
+      }
+    }
+  }
   const char* side = attempt % 2 ? "A" : "D";
   host_.setKey("S", true);
   co_await engine::WaitForSeconds{0.35f};

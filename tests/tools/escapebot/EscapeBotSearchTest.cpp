@@ -71,8 +71,14 @@ TEST_P(EscapeBotSearch, SearchesEveryOuterContainerAndFindsWhatWasDealtThere) {
   std::map<std::string, std::string> searched;  // container -> what the bot said it saw
   std::map<std::string, int> dealt;
   bool innerBegun = false;
+  int held = 0;  // what the game says is in the player's hand
   host.world().service<engine::EventStream>().addListener(
       [&](const std::string& name, const engine::EventStream::Fields& f) {
+        if (name == "item") {
+          const std::string action = f.value("action", "");
+          if (action == "taken") held = f.value("id", 0);
+          if (action == "released" && held == f.value("id", 0)) held = 0;
+        }
         if (name != "bot") return;
         if (f.value("status", "") == "searched") {
           const std::string detail = f.value("detail", "");
@@ -113,6 +119,22 @@ TEST_P(EscapeBotSearch, SearchesEveryOuterContainerAndFindsWhatWasDealtThere) {
     }
   }
   EXPECT_GT(found, 0) << "the deal put something into the outer school";
+
+  // It leaves the outer school carrying what the chain uses first of what lay there (the kitchen key,
+  // the locker note, the cable, the padlock key, the matches, a ritual piece, the gun box's key).
+  const int chainOrder[] = {70, 45, 1, 71, 153, 41, 42, 43, 152};
+  int first = 0;
+  for (int id : chainOrder) {
+    for (const char* c : outer) {
+      if (!first && dealt.count(c) && dealt[c] == id) first = id;
+    }
+  }
+  ASSERT_NE(first, 0) << "nothing the chain needs was dealt into the outer school";
+  if (first >= 41 && first <= 43) {
+    EXPECT_TRUE(held >= 41 && held <= 43) << "holds " << held;  // the pieces are needed at once, in any order
+  } else {
+    EXPECT_EQ(held, first);
+  }
 }
 
 // Deals with items in lockers, toilets, drawers and the bed; seed 7 puts one in LOCKER_2, below
