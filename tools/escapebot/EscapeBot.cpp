@@ -193,7 +193,19 @@ void EscapeBot::learnTheSchool() {
       if (cupboard->child(i)->gameObject().name() == "Enter") enter = &cupboard->child(i)->gameObject();
     }
     if (!door || !enter) continue;
-    hidingPlaces_.push_back({&inside->gameObject(), door, body_->walkablePointNear(enter->transform().position(), 0.6f)});
+    const Vec3 stand = body_->walkablePointNear(enter->transform().position(), 0.6f);
+    // Beside a doorway whose door swings into the room, the cupboard's open leaf and the door's make a
+    // corner with no way out but back in (the gym's wardrobe): no hiding there.
+    bool cornered = false;
+    for (auto* leaf : world().FindObjectsOfType<game::KRV_OpenCloseBehaviour>()) {
+      engine::Transform* frame = leaf->transform().parent();
+      if (leaf->type != game::KRV_objectType::DOOR || !frame) continue;
+      const Vec3 doorway = frame->position();
+      if (std::fabs(doorway.y - stand.y) < 1.5f && flat(doorway, stand) < 1.9f) cornered = true;
+    }
+    if (std::getenv("GRELL_BOT_TRACE") && cornered) std::fprintf(stderr, "no hiding in %s: by a doorway\n", inside->gameObject().path().c_str());
+    if (cornered) continue;
+    hidingPlaces_.push_back({&inside->gameObject(), door, stand});
   }
   stairHall_ = world().Find(at("Floor1/Stairs1"));
   // The doors the level note names as locked (by key, code or chance) until opened.
