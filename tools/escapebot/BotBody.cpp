@@ -479,16 +479,28 @@ Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) cons
       const Vec3 want(aim.x + std::cos(a) * r, feet.y, aim.z + std::sin(a) * r);
       const Vec3 p = walkablePointNear(want, 0.35f);
       if (flat(p, want) > 0.4f || std::fabs(p.y - aim.y) > 2.2f) continue;
-      const Vec3 eye = p + Vec3(0, 1.3f, 0);
+      const Vec3 eye = p + Vec3(0, 1.26f, 0);  // the camera stands this far above the walkable surface
       const Vec3 d = aim - eye;
       const float length = glm::length(d);
       if (length > kReach - 0.15f) continue;
-      engine::RaycastHit hit;
-      if (engine::PhysicsWorld::Raycast(world(), eye, d / length, &hit, length, (1u << 8) | (1u << 0) | (1u << 11) | (1u << 16),
-                                        engine::QueryTriggerInteraction::Ignore) &&
-          !within(hit.gameObject, target) && hit.distance < length - 0.1f) {
-        continue;
+      // In plain view with a margin: a ray that only grazes an edge (a box's rim, its side seen along
+      // the front face) is lost to the smallest turn of the view. The first thing met must be the
+      // target itself, along the ray to the aim and to points a little above and to either side.
+      const engine::Vec2 across = glm::length(engine::Vec2(d.x, d.z)) > 1e-3f
+                                      ? glm::normalize(engine::Vec2(-d.z, d.x)) * 0.04f
+                                      : engine::Vec2(0.04f, 0);
+      bool clear = true;
+      for (const Vec3 off : {Vec3(0), Vec3(0, 0.05f, 0), Vec3(across.x, 0, across.y), Vec3(-across.x, 0, -across.y)}) {
+        const Vec3 to = d + off;
+        const float l = glm::length(to);
+        engine::RaycastHit hit;
+        if (engine::PhysicsWorld::Raycast(world(), eye, to / l, &hit, l + 0.1f, (1u << 8) | (1u << 0) | (1u << 11) | (1u << 16),
+                                          engine::QueryTriggerInteraction::Ignore) &&
+            !within(hit.gameObject, target) && hit.distance < l - 0.02f) {
+          clear = false;
+        }
       }
+      if (!clear) continue;
       const float walk = walkDistance(p);
       if (walk < bestWalk) {
         bestWalk = walk;

@@ -125,7 +125,7 @@ struct EscapeBot::Step {
   std::vector<int> items;  // what it uses up, if anything
 };
 
-EscapeBot::EscapeBot(app::ScriptHost& host)
+EscapeBot::EscapeBot(app::ScriptHost& host, const std::string& firstStep)
     : host_(host), senses_(std::make_unique<BotSenses>(host.world())), body_(std::make_unique<BotBody>(host, *senses_)) {
   steps_ = {
       {"search_outer_school", [this] { return search(kOuterContainers, 0); }, {}},
@@ -157,6 +157,9 @@ EscapeBot::EscapeBot(app::ScriptHost& host)
     std::snprintf(s, sizeof s, "%.1f s", seconds);
     emit("held", s);
   };
+  for (std::size_t i = 0; i < steps_.size() && !firstStep.empty(); ++i) {
+    if (steps_[i].name == firstStep) step_ = i;
+  }
   restartPlan();
 }
 
@@ -1432,6 +1435,12 @@ engine::Routine EscapeBot::openSafe() {
     co_return;
   }
   if (!knows(kMasterKey)) seen_[kMasterKey] = world().Find(at("Floor1/HeadsRoom/Safe/MasterKey"));
+  // The key lies on the safe's floor, seen only through the open front: from straight in front, a
+  // metre off, where the open door (hinged at the side) is out of the way.
+  if (engine::GameObject* safe = world().Find(at("Floor1/HeadsRoom/Safe"))) {
+    const Vec3 front = safe->transform().position() + safe->transform().forward() * 1.05f;
+    seenFrom_[kMasterKey] = body_->walkablePointNear(front, 0.4f);
+  }
   co_await takeSeen(kMasterKey);
 }
 

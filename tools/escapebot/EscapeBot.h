@@ -37,7 +37,8 @@ class BotBody;
 // reported as a "bot" event. It acts only through ordinary input.
 class EscapeBot {
  public:
-  explicit EscapeBot(app::ScriptHost& host);
+  /// `firstStep` starts the plan at that step, for tests that set the school up to where it begins.
+  explicit EscapeBot(app::ScriptHost& host, const std::string& firstStep = "");
   ~EscapeBot();
 
   /// Once per frame, before the world steps.

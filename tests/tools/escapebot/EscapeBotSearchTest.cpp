@@ -11,11 +11,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
+#include "engine/core/AutomationAvatar.h"
 #include "engine/core/EventStream.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "game/core/KRV_VariablesGlobales.h"
+#include "game/world/KRV_GrellKeyBehaviour.h"
 #include "game/world/KRV_ItemPositionBehaviour.h"
 #include "game/world/KRV_ItemsContainerBehaviour.h"
 #include "game/world/KRV_TakeableObject.h"
@@ -142,3 +144,68 @@ TEST_P(EscapeBotSearch, SearchesEveryOuterContainerAndFindsWhatWasDealtThere) {
 INSTANTIATE_TEST_SUITE_P(Deals, EscapeBotSearch, ::testing::Values(1ull, 7ull));
 
 }  // namespace
+
+// The safe, set up by the test (not the bot): the player stands in the head's office with the safe
+// key in hand, the creatures held away. The bot puts the key in, turns the crank and takes the master
+// key from the safe's floor; the safe's door, once open, is never shut again.
+TEST(EscapeBotSafe, OpensTheSafeAndTakesTheMasterKey) {
+  game::KRV_VariablesGlobales::ResetToDefaults();
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / "grell-bot-safe-test";
+  std::filesystem::remove_all(data);
+  app::LaunchOptions options;
+  options.headless = true;
+  options.scene = "KRV_School Scene";
+  options.seed = 1;
+  options.difficulty = 0;
+  options.dataDir = data.string();
+  options.quitAfter = 300;
+  app::GameHost host(options);
+  escapebot::EscapeBot bot(host, "open_safe");
+
+  bool masterKeyTaken = false;
+  std::string lastEvents;
+  int safeShut = 0;
+  bool safeOpen = false;
+  host.world().service<engine::EventStream>().addListener(
+      [&](const std::string& name, const engine::EventStream::Fields& f) {
+        if (name == "bot" || name == "item") lastEvents += name + " " + f.dump() + "\n";
+        if (name == "item" && f.value("action", "") == "taken" && f.value("id", 0) == 50) {
+          masterKeyTaken = true;
+          host.requestQuit(0);
+        }
+        if (name == "door" && f.value("object", "") == "School/Floor1/HeadsRoom/Safe/Door") {
+          if (f.value("state", "") == "OPENED") safeOpen = true;
+          if (safeOpen && f.value("state", "") == "CLOSING") ++safeShut;
+        }
+      });
+  bool placed = false;
+  host.setFrameDriver([&] {
+    engine::World& w = host.world();
+    // The Grell goes once its key has been started with it (an object never awake cannot be taken).
+    for (const char* creature : {"Grell", "Ysolde"}) {
+      engine::GameObject* g = w.Find(creature);
+      if (g && g->activeSelf() && (placed || std::string(creature) == "Ysolde")) g->SetActive(false);
+    }
+    auto* avatar = w.service<engine::AutomationAvatars>().get();
+    if (!placed && avatar && w.time().time() > 1.5) {
+      std::string reason;
+      ASSERT_TRUE(avatar->teleportTo({2.5f, 0.0f, 6.0f}, reason)) << reason;
+      engine::GameObject* key = w.Find("Grell/Model/Hips/StrongboxKey", true);
+      ASSERT_NE(key, nullptr);
+      auto* grellKey = key->GetComponent<game::KRV_GrellKeyBehaviour>();
+      ASSERT_NE(grellKey, nullptr);
+      grellKey->KeyReleased();  // as the knocked-down Grell lets it fall
+      grellKey->DropFromGrell();
+      grellKey->Touched(true, false);
+      placed = true;
+    }
+    if (placed) bot.update();
+  });
+  const int code = host.run();
+  std::filesystem::remove_all(data);
+
+  EXPECT_EQ(code, 0) << lastEvents;
+  EXPECT_TRUE(safeOpen) << "the safe never opened";
+  EXPECT_TRUE(masterKeyTaken) << "the master key was not taken";
+  EXPECT_EQ(safeShut, 0) << "the open safe was shut again";
+}
