@@ -4,7 +4,6 @@
 // finds exactly what the deal put into them.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "game/world/KRV_ItemPositionBehaviour.h"
 #include "game/world/KRV_ItemsContainerBehaviour.h"
 #include "game/world/KRV_TakeableObject.h"
+#include "tests/tools/escapebot/SchoolRun.h"
 #include "tools/escapebot/EscapeBot.h"
 
 namespace {
@@ -57,17 +57,8 @@ std::map<std::string, int> dealtItems(engine::World& world) {
 class EscapeBotSearch : public ::testing::TestWithParam<unsigned long long> {};
 
 TEST_P(EscapeBotSearch, SearchesEveryOuterContainerAndFindsWhatWasDealtThere) {
-  game::KRV_VariablesGlobales::ResetToDefaults();
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "grell-bot-search-test";
-  std::filesystem::remove_all(data);
-  app::LaunchOptions options;
-  options.headless = true;
-  options.scene = "KRV_School Scene";
-  options.seed = GetParam();
-  options.difficulty = 0;
-  options.dataDir = data.string();
-  options.quitAfter = 500;
-  app::GameHost host(options);
+  escapebottest::SchoolRun run("grell-bot-search-test", GetParam(), 0, 500);
+  app::GameHost host(run.options);
   escapebot::EscapeBot bot(host);
 
   std::map<std::string, std::string> searched;  // container -> what the bot said it saw
@@ -103,7 +94,6 @@ TEST_P(EscapeBotSearch, SearchesEveryOuterContainerAndFindsWhatWasDealtThere) {
     bot.update();
   });
   ASSERT_EQ(host.run(), 0);
-  std::filesystem::remove_all(data);
 
   EXPECT_TRUE(innerBegun) << "the outer search did not end";
   const char* outer[] = {"LOCKER_1", "LOCKER_2", "LOCKER_3", "LOCKER_4", "LOCKER_5",
@@ -149,17 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Deals, EscapeBotSearch, ::testing::Values(1ull, 7ull));
 // key in hand, the creatures held away. The bot puts the key in, turns the crank and takes the master
 // key from the safe's floor; the safe's door, once open, is never shut again.
 TEST(EscapeBotSafe, OpensTheSafeAndTakesTheMasterKey) {
-  game::KRV_VariablesGlobales::ResetToDefaults();
-  const std::filesystem::path data = std::filesystem::temp_directory_path() / "grell-bot-safe-test";
-  std::filesystem::remove_all(data);
-  app::LaunchOptions options;
-  options.headless = true;
-  options.scene = "KRV_School Scene";
-  options.seed = 1;
-  options.difficulty = 0;
-  options.dataDir = data.string();
-  options.quitAfter = 300;
-  app::GameHost host(options);
+  escapebottest::SchoolRun run("grell-bot-safe-test", 1, 0, 300);
+  app::GameHost host(run.options);
   escapebot::EscapeBot bot(host, "open_safe");
 
   bool masterKeyTaken = false;
@@ -202,7 +183,6 @@ TEST(EscapeBotSafe, OpensTheSafeAndTakesTheMasterKey) {
     if (placed) bot.update();
   });
   const int code = host.run();
-  std::filesystem::remove_all(data);
 
   EXPECT_EQ(code, 0) << lastEvents;
   EXPECT_TRUE(safeOpen) << "the safe never opened";
