@@ -193,6 +193,14 @@ game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& 
   return best;
 }
 
+bool BotBody::wallBetween(const Vec3& a, const Vec3& b) const {
+  constexpr std::uint32_t kWalls = (1u << 0) | (1u << 8) | (1u << 16);
+  const Vec3 d(b.x - a.x, 0, b.z - a.z);
+  const float length = glm::length(d);
+  return length > 1e-3f && engine::PhysicsWorld::Raycast(world(), a + Vec3(0, 0.5f, 0), d / length, nullptr, length, kWalls,
+                                                         engine::QueryTriggerInteraction::Ignore);
+}
+
 Vec3 BotBody::backOntoMesh(const Vec3& feet) const {
   // The nearest walkable point may lie through a wall (off the mesh in a corner of a room, the
   // corridor beyond is nearer than the room's own floor): the nearest one in a straight walk.
@@ -471,7 +479,21 @@ Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) cons
   // Where the aim is in easy reach and in plain view, the shortest walk away: the walkable point
   // nearest to it may lie behind the wall it hangs on, or in the next room.
   const Vec3 feet = senses_.feet();
+  // Failing a clear view, the nearest floor on the aim's side of the walls (the floor nearest an
+  // item at a wall's foot may be the next room's).
   Vec3 best = walkablePointNear(aim, 1.6f);
+  for (float r : {0.6f, 1.0f, 1.4f}) {
+    bool found = false;
+    for (int k = 0; k < 12 && !found; ++k) {
+      const float a = glm::radians(30.0f * static_cast<float>(k));
+      const Vec3 p = walkablePointNear(Vec3(aim.x + std::cos(a) * r, feet.y, aim.z + std::sin(a) * r), 0.35f);
+      if (!wallBetween(Vec3(aim.x, p.y, aim.z), p) && walkDistance(p) < std::numeric_limits<float>::max()) {
+        best = p;
+        found = true;
+      }
+    }
+    if (found) break;
+  }
   float bestWalk = std::numeric_limits<float>::max();
   for (float r : {0.8f, 1.1f}) {
     for (int k = 0; k < 12; ++k) {
@@ -603,6 +625,7 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
     // Step closer along the line to the aim.
     const Vec3 now = senses_.feet();
     const Vec3 toward = walkablePointNear(now + (Vec3(aim.x, now.y, aim.z) - now) * 0.5f, 0.8f);
+    if (wallBetween(Vec3(aim.x, toward.y, aim.z), toward)) continue;  // that floor is the next room's
     co_await walkTo(toward, 0.3f, 4);
     if (!alive) break;
   }

@@ -836,7 +836,7 @@ engine::Routine EscapeBot::release() {
   body_->stop();
   const Vec3 feet = senses_->feet();
   for (int settle = 0; settle < 3; ++settle) {
-    body_->look(feet + senses_->facing() * 0.35f);
+    body_->look(feet + senses_->facing() * 0.1f);
     co_await engine::NextFrame{};
   }
   co_await body_->press("Q");
@@ -1068,6 +1068,11 @@ engine::Routine EscapeBot::searchContainer(const std::string& path) {
 }
 
 engine::Routine EscapeBot::useOn(int id, std::string targetPath) {
+  // Used already: the step was done when a hide (or the day's end) cut it short before it said so.
+  if (senses_->usedSince(id, 0.0)) {
+    stepOk_ = true;
+    co_return;
+  }
   co_await fetch(id);
   if (!stepOk_) co_return;
   stepOk_ = false;
@@ -1139,6 +1144,12 @@ engine::Routine EscapeBot::enterCode(std::string padPath, const std::string* cod
   stepOk_ = false;
   if (code->empty()) {
     stepWhy_ = "no code known for " + padPath;
+    co_return;
+  }
+  engine::GameObject* padDoor = world().Find(at(padPath.substr(0, padPath.rfind('/')) + "/Door/Leaf"));
+  if (auto* d = padDoor ? padDoor->GetComponent<game::KRV_OpenCloseBehaviour>() : nullptr;
+      d && d->doorState() != static_cast<int>(game::openState::CLOSED_BY_KEY)) {
+    stepOk_ = true;  // opened by this code before a hide cut the step short
     co_return;
   }
   auto press = [&](const std::string& key) -> engine::Routine {
