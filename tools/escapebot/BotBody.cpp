@@ -193,12 +193,13 @@ game::KRV_OpenCloseBehaviour* BotBody::closedDoorAhead(const std::vector<Vec3>& 
   return best;
 }
 
-bool BotBody::wallBetween(const Vec3& a, const Vec3& b) const {
+bool BotBody::wallBetween(const Vec3& from, const Vec3& to) const {
+  // Short of `to` by a little: what hangs on a wall stands at the wall's face.
   constexpr std::uint32_t kWalls = (1u << 0) | (1u << 8) | (1u << 16);
-  const Vec3 d(b.x - a.x, 0, b.z - a.z);
-  const float length = glm::length(d);
-  return length > 1e-3f && engine::PhysicsWorld::Raycast(world(), a + Vec3(0, 0.5f, 0), d / length, nullptr, length, kWalls,
-                                                         engine::QueryTriggerInteraction::Ignore);
+  const Vec3 d(to.x - from.x, 0, to.z - from.z);
+  const float length = glm::length(d) - 0.2f;
+  return length > 1e-3f && engine::PhysicsWorld::Raycast(world(), from + Vec3(0, 0.5f, 0), glm::normalize(d), nullptr, length,
+                                                         kWalls, engine::QueryTriggerInteraction::Ignore);
 }
 
 Vec3 BotBody::backOntoMesh(const Vec3& feet) const {
@@ -478,16 +479,17 @@ engine::Routine BotBody::walkTo(Vec3 target, float radius, float timeout) {
 Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) const {
   // Where the aim is in easy reach and in plain view, the shortest walk away: the walkable point
   // nearest to it may lie behind the wall it hangs on, or in the next room.
-  const Vec3 feet = senses_.feet();
   // Failing a clear view, the nearest floor on the aim's side of the walls (the floor nearest an
   // item at a wall's foot may be the next room's).
   Vec3 best = walkablePointNear(aim, 1.6f);
+  const float floorBelow = aim.y - 0.8f;  // the floor it is reached from, not the one above (the bot may stand upstairs)
   for (float r : {0.6f, 1.0f, 1.4f}) {
     bool found = false;
     for (int k = 0; k < 12 && !found; ++k) {
       const float a = glm::radians(30.0f * static_cast<float>(k));
-      const Vec3 p = walkablePointNear(Vec3(aim.x + std::cos(a) * r, feet.y, aim.z + std::sin(a) * r), 0.35f);
-      if (!wallBetween(Vec3(aim.x, p.y, aim.z), p) && walkDistance(p) < std::numeric_limits<float>::max()) {
+      const Vec3 p = walkablePointNear(Vec3(aim.x + std::cos(a) * r, floorBelow, aim.z + std::sin(a) * r), 0.35f);
+      if (std::fabs(p.y - floorBelow) < 1.2f && !wallBetween(p, Vec3(aim.x, p.y, aim.z)) &&
+          walkDistance(p) < std::numeric_limits<float>::max()) {
         best = p;
         found = true;
       }
@@ -498,7 +500,7 @@ Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) cons
   for (float r : {0.8f, 1.1f}) {
     for (int k = 0; k < 12; ++k) {
       const float a = glm::radians(30.0f * static_cast<float>(k));
-      const Vec3 want(aim.x + std::cos(a) * r, feet.y, aim.z + std::sin(a) * r);
+      const Vec3 want(aim.x + std::cos(a) * r, floorBelow, aim.z + std::sin(a) * r);
       const Vec3 p = walkablePointNear(want, 0.35f);
       if (flat(p, want) > 0.4f || std::fabs(p.y - aim.y) > 2.2f) continue;
       const Vec3 eye = p + Vec3(0, 1.26f, 0);  // the camera stands this far above the walkable surface
@@ -511,14 +513,16 @@ Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) cons
       const engine::Vec2 across = glm::length(engine::Vec2(d.x, d.z)) > 1e-3f
                                       ? glm::normalize(engine::Vec2(-d.z, d.x)) * 0.04f
                                       : engine::Vec2(0.04f, 0);
+      // (The rays beside the aim may meet what stands flush with the target, a pad's next key.)
       bool clear = true;
       for (const Vec3 off : {Vec3(0), Vec3(0, 0.05f, 0), Vec3(across.x, 0, across.y), Vec3(-across.x, 0, -across.y)}) {
         const Vec3 to = d + off;
         const float l = glm::length(to);
+        const float margin = glm::length(off) > 0 ? 0.1f : 0.02f;
         engine::RaycastHit hit;
         if (engine::PhysicsWorld::Raycast(world(), eye, to / l, &hit, l + 0.1f, (1u << 8) | (1u << 0) | (1u << 11) | (1u << 16),
                                           engine::QueryTriggerInteraction::Ignore) &&
-            !within(hit.gameObject, target) && hit.distance < l - 0.02f) {
+            !within(hit.gameObject, target) && hit.distance < l - margin) {
           clear = false;
         }
       }
@@ -625,7 +629,7 @@ engine::Routine BotBody::touch(engine::GameObject* target, Vec3 aim, float timeo
     // Step closer along the line to the aim.
     const Vec3 now = senses_.feet();
     const Vec3 toward = walkablePointNear(now + (Vec3(aim.x, now.y, aim.z) - now) * 0.5f, 0.8f);
-    if (wallBetween(Vec3(aim.x, toward.y, aim.z), toward)) continue;  // that floor is the next room's
+    if (wallBetween(toward, Vec3(aim.x, toward.y, aim.z))) continue;  // that floor is the next room's
     co_await walkTo(toward, 0.3f, 4);
     if (!alive) break;
   }

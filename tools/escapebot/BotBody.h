@@ -78,8 +78,8 @@ class BotBody {
   engine::Routine unstick(int attempt);
   /// Holds forward (and right with it when `sideways`: only a walk's own steering turns the view for that).
   void holdForward(bool on, bool sideways = false);
-  /// A wall (or solid furniture) stands on the straight line between two floor points, at knee height.
-  bool wallBetween(const engine::Vec3& a, const engine::Vec3& b) const;
+  /// A wall (or solid furniture) stands on the straight line from a floor point toward another, at knee height.
+  bool wallBetween(const engine::Vec3& from, const engine::Vec3& to) const;
   /// The nearest walkable point the body can walk to in a straight line from `feet` (no wall between).
   engine::Vec3 backOntoMesh(const engine::Vec3& feet) const;
   /// `p` moved off the walls near it by up to the body's width.

@@ -1245,6 +1245,12 @@ engine::Routine EscapeBot::waitForPrayerNote() {
   // the place to wait, until the message says it has begun (or the note is there already).
   engine::GameObject* note = world().Find(at("Floor2/RitualRoom/DevilNote"), true);
   auto prayed = [&] { return (note && note->activeInHierarchy()) || senses_->messageSince("grell_start_pray", 0.0); };
+  // The wait is long: the gun box's key is fetched first and waited with, so that no walk for it is left after.
+  if (!prayed() && knows(kWoodenboxKey) && senses_->carriedId() != kWoodenboxKey) {
+    co_await takeSeen(kWoodenboxKey);
+    emit(stepOk_ ? "took" : "not_taken", std::to_string(kWoodenboxKey));
+    stepOk_ = false;
+  }
   while (!prayed() && senses_->now() < until) {
     const HidingPlace* place = nullptr;
     float best = 1e9f;
