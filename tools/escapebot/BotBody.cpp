@@ -487,8 +487,9 @@ Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) cons
     bool found = false;
     for (int k = 0; k < 12 && !found; ++k) {
       const float a = glm::radians(30.0f * static_cast<float>(k));
-      const Vec3 p = walkablePointNear(Vec3(aim.x + std::cos(a) * r, floorBelow, aim.z + std::sin(a) * r), 0.35f);
-      if (std::fabs(p.y - floorBelow) < 1.2f && !wallBetween(p, Vec3(aim.x, p.y, aim.z)) &&
+      const Vec3 want(aim.x + std::cos(a) * r, floorBelow, aim.z + std::sin(a) * r);
+      const Vec3 p = walkablePointNear(want, 0.35f);
+      if (p != want && std::fabs(p.y - floorBelow) < 1.2f && !wallBetween(p, Vec3(aim.x, p.y, aim.z)) &&
           walkDistance(p) < std::numeric_limits<float>::max()) {
         best = p;
         found = true;
@@ -502,7 +503,8 @@ Vec3 BotBody::standingPointFor(engine::GameObject& target, const Vec3& aim) cons
       const float a = glm::radians(30.0f * static_cast<float>(k));
       const Vec3 want(aim.x + std::cos(a) * r, floorBelow, aim.z + std::sin(a) * r);
       const Vec3 p = walkablePointNear(want, 0.35f);
-      if (flat(p, want) > 0.4f || std::fabs(p.y - aim.y) > 2.2f) continue;
+      // (Given back unchanged, it is no floor at all.)
+      if (p == want || flat(p, want) > 0.4f || std::fabs(p.y - aim.y) > 2.2f) continue;
       const Vec3 eye = p + Vec3(0, 1.26f, 0);  // the camera stands this far above the walkable surface
       const Vec3 d = aim - eye;
       const float length = glm::length(d);
