@@ -1,5 +1,7 @@
 #include "game/world/KRV_OpenCloseBehaviour.h"
 
+#include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "engine/anim/Animation.h"
@@ -12,6 +14,8 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavCut.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/OcclusionPortal.h"
@@ -38,6 +42,27 @@ bool isLockedOrClosed(openState s) { return s == openState::CLOSED || s == openS
 void applyEase(engine::Tween& tween, const engine::AnimationCurve& curve) {
   // An empty curve would hold the motion at its start for good.
   if (!curve.empty()) tween.SetEase(curve);
+}
+
+// Characters farther than this from a moving leaf are not looked at closely. [Units: m]
+constexpr float kNearLeaf = 0.5f;
+
+// The distance between a character's capsule (its core segment, the radius
+// left out) and a box collider; sampled along the segment, which is exact
+// enough for upright capsules against upright leaves.
+float capsuleToBox(const engine::Vec3& a, const engine::Vec3& b, float spacing, const engine::BoxCollider& box) {
+  const engine::Transform& t = box.transform();
+  const engine::Vec3 centre = box.center;
+  const engine::Vec3 half = 0.5f * static_cast<const engine::Vec3&>(box.size);
+  const int samples = 1 + static_cast<int>(std::ceil(glm::length(b - a) / std::max(spacing, 0.01f)));
+  float best = 1e30f;
+  for (int i = 0; i <= samples; ++i) {
+    const engine::Vec3 p = a + (b - a) * (static_cast<float>(i) / static_cast<float>(samples));
+    // Clamping axis by axis in the box's own frame finds its nearest point, scaled or not.
+    const engine::Vec3 local = glm::clamp(t.inverseTransformPoint(p), centre - half, centre + half);
+    best = std::min(best, glm::length(p - t.transformPoint(local)));
+  }
+  return best;
 }
 
 }  // namespace
@@ -241,6 +266,91 @@ void KRV_OpenCloseBehaviour::takeHeldOutOfPlay(KRV_MyController& player, bool re
 
 void KRV_OpenCloseBehaviour::killMotion() { engine::Tweens::Kill(moving(), false); }
 
+// ---- Characters in the way ------------------------------------------------------------
+//
+// A leaf is moved by its tween, not by the physics, and a character's
+// controller would push itself out of a leaf that swept into it along the
+// leaf's face: a wardrobe closing on the Grell in front of it carried it into
+// the wardrobe, and a leaf opening against a character with a wall at its
+// back squeezed it into the wall. As a door does, a moving leaf therefore
+// stops short of a character in its way and goes on once the way is clear;
+// the motion stays OPENING or CLOSING meanwhile. The Grell's own passage
+// (the colliders are triggers while it moves the object) goes through it and
+// its kind, never through the player.
+
+void KRV_OpenCloseBehaviour::startMotion(engine::Tween& motion) {
+  motion_ = motion;
+  characters_.clear();
+  for (engine::CharacterController* cc : world().FindObjectsOfType<engine::CharacterController>()) {
+    characters_.emplace_back(cc);
+  }
+  StopRoutine("keepClearOfCharacters");
+  StartRoutine("keepClearOfCharacters", keepClearOfCharacters());
+}
+
+bool KRV_OpenCloseBehaviour::motionBlocked() {
+  const bool passage = !lastByPlayer_;
+  struct Body {
+    engine::Vec3 a, b;
+    float reach;
+    float spacing;
+  };
+  std::vector<Body> near;
+  const float dt = world().time().deltaTime();
+  for (const auto& ref : characters_) {
+    engine::CharacterController* cc = ref.get();
+    if (!cc || !cc->isActiveAndEnabled()) continue;
+    if (passage && cc->gameObject().tag() == "Grell") continue;
+    const engine::Transform& t = cc->transform();
+    const engine::Vec3 sc = glm::abs(t.lossyScale());
+    const float r = cc->radius * std::max(sc.x, sc.z);
+    const float core = std::max(0.0f, 0.5f * std::max(cc->height * sc.y, 2 * r) - r);
+    const engine::Vec3 centre = t.position() + t.rotation() * (cc->center * sc);
+    // Its skin, and as far as it walks in a frame: it may walk toward the leaf's next pose.
+    const float reach = r + cc->skinWidth + glm::length(cc->velocity()) * dt + 0.01f;
+    Body body{centre - engine::Vec3(0, core, 0), centre + engine::Vec3(0, core, 0), reach, 0.25f * r};
+    for (const auto& c : colliders) {
+      const auto* box = dynamic_cast<const engine::BoxCollider*>(c.get());
+      if (box && box->isActiveAndEnabled() && capsuleToBox(body.a, body.b, body.spacing, *box) < reach + kNearLeaf) {
+        near.push_back(body);
+        break;
+      }
+    }
+  }
+  if (near.empty()) return false;
+
+  // The leaf's next pose, worked out by the tween itself and undone at once.
+  const std::shared_ptr<engine::TweenCore> core = motion_.core();
+  if (!core) return false;
+  const double at = core->position();
+  core->goTo(at + dt, false);
+  bool blocked = false;
+  for (const Body& body : near) {
+    for (const auto& c : colliders) {
+      const auto* box = dynamic_cast<const engine::BoxCollider*>(c.get());
+      if (box && box->isActiveAndEnabled() && capsuleToBox(body.a, body.b, body.spacing, *box) < body.reach) {
+        blocked = true;
+      }
+    }
+  }
+  core->goTo(at, false);
+  return blocked;
+}
+
+engine::Routine KRV_OpenCloseBehaviour::keepClearOfCharacters() {
+  // After the characters' own moves and before the tweens, every frame the motion runs.
+  co_await engine::NextFrame{};
+  while (motion_.IsActive()) {
+    if (motionBlocked()) {
+      motion_.Pause();
+    } else {
+      motion_.Play();
+    }
+    co_await engine::NextFrame{};
+  }
+}
+
+
 void KRV_OpenCloseBehaviour::startOpening(bool byPlayer) {
   lastByPlayer_ = byPlayer;
   killMotion();
@@ -295,6 +405,7 @@ void KRV_OpenCloseBehaviour::startOpening(bool byPlayer) {
 
   if (motion) {
     motion.OnComplete([this] { OnFinishAction(); });
+    startMotion(motion);
   } else {
     // Not an openable kind: nothing moves, so it is at rest at once rather than opening for ever.
     OnFinishAction();
@@ -362,6 +473,7 @@ void KRV_OpenCloseBehaviour::startClosing(bool byPlayer, bool trapPlayer) {
 
   if (motion) {
     motion.OnComplete([this] { OnFinishAction(); });
+    startMotion(motion);
   } else {
     OnFinishAction();
   }

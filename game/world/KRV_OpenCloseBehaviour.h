@@ -7,6 +7,7 @@
 #include "engine/core/MathTypes.h"
 #include "engine/core/Object.h"
 #include "engine/tween/AnimationCurve.h"
+#include "engine/tween/Tween.h"
 #include "game/links/DoorLink.h"
 #include "game/world/GrellDoorLinkAdapter.h"
 #include "game/world/KRV_TouchableElement.h"
@@ -15,6 +16,7 @@
 
 namespace engine {
 class AudioSource;
+class CharacterController;
 class Collider;
 class GameObject;
 class NavCut;
@@ -169,8 +171,17 @@ class KRV_OpenCloseBehaviour : public KRV_TouchableElement, public DoorLink, pub
   void setCut(bool open);
   void setPortal(bool open);
   void killMotion();
+  /// Keeps `motion` as the running motion and notes who may stand in its way.
+  void startMotion(engine::Tween& motion);
+  /// Whether the leaf, one frame further on, would overlap a character it may not pass.
+  bool motionBlocked();
+  /// Holds the running motion while it is blocked.
+  engine::Routine keepClearOfCharacters();
 
   engine::Ref<engine::NavCut> cut_;
+  engine::Tween motion_;
+  /// The characters of the world when the motion began.
+  std::vector<engine::Ref<engine::CharacterController>> characters_;
   bool lastByPlayer_ = true;
 };
 
