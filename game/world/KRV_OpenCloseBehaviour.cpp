@@ -269,20 +269,50 @@ void KRV_OpenCloseBehaviour::killMotion() { engine::Tweens::Kill(moving(), false
 // ---- Characters in the way ------------------------------------------------------------
 //
 // A leaf is moved by its tween, not by the physics, and a character's
-// controller would push itself out of a leaf that swept into it along the
-// leaf's face: a wardrobe closing on the Grell in front of it carried it into
-// the wardrobe, and a leaf opening against a character with a wall at its
-// back squeezed it into the wall. As a door does, a moving leaf therefore
-// stops short of a character in its way and goes on once the way is clear;
-// the motion stays OPENING or CLOSING meanwhile. The Grell's own passage
-// (the colliders are triggers while it moves the object) goes through it and
-// its kind, never through the player.
+// controller pushes itself out of a leaf that swept into it along the leaf's
+// face. An opening leaf pushes out into the room it opens into, which is
+// free; a closing one pushes toward the opening it shuts, and at the end
+// through it: a wardrobe shut on the Grell in front of it carried the Grell
+// inside, a door shut on someone in the doorway carried him into the next
+// room. As a door does, a closing leaf therefore stops short of a character
+// in its way and goes on once the way is clear; the motion stays CLOSING
+// meanwhile. The Grell's own passage (the colliders are triggers while it
+// moves the object) goes through it and its kind, never through the player.
 
 void KRV_OpenCloseBehaviour::startMotion(engine::Tween& motion) {
   motion_ = motion;
   characters_.clear();
   for (engine::CharacterController* cc : world().FindObjectsOfType<engine::CharacterController>()) {
     characters_.emplace_back(cc);
+  }
+  // Where each box of the leaf comes to rest, and the side it comes from:
+  // a character beyond the closed pose (inside the cupboard it shuts) is not
+  // in its way, however near.
+  closedFaces_.clear();
+  if (const std::shared_ptr<engine::TweenCore> core = motion.core()) {
+    std::vector<std::pair<engine::BoxCollider*, engine::Vec3>> from;
+    for (const auto& c : colliders) {
+      if (auto* box = dynamic_cast<engine::BoxCollider*>(c.get())) {
+        from.emplace_back(box, box->transform().transformPoint(box->center));
+      }
+    }
+    const double at = core->position();
+    core->goTo(core->fullDuration(), false);
+    for (const auto& [box, start] : from) {
+      const engine::Transform& t = box->transform();
+      const engine::Vec3 size = glm::abs(static_cast<const engine::Vec3&>(box->size) * t.lossyScale());
+      const int thin = size.x <= size.y && size.x <= size.z ? 0 : (size.y <= size.z ? 1 : 2);
+      engine::Vec3 axis(0);
+      axis[thin] = 1;
+      axis = glm::normalize(t.rotation() * axis);
+      const engine::Vec3 rest = t.transformPoint(box->center);
+      const engine::Vec3 way = start - rest;
+      engine::Vec3 side = glm::dot(way, axis) < 0 ? -axis : axis;
+      // A drawer or shutter slides along its face: the way it comes is the side.
+      if (glm::length(way) > 1e-4f && std::abs(glm::dot(glm::normalize(way), axis)) < 0.3f) side = glm::normalize(way);
+      closedFaces_.push_back({engine::Ref<engine::Collider>(box), rest, side});
+    }
+    core->goTo(at, false);
   }
   StopRoutine("keepClearOfCharacters");
   StartRoutine("keepClearOfCharacters", keepClearOfCharacters());
@@ -309,9 +339,10 @@ bool KRV_OpenCloseBehaviour::motionBlocked() {
     // Its skin, and as far as it walks in a frame: it may walk toward the leaf's next pose.
     const float reach = r + cc->skinWidth + glm::length(cc->velocity()) * dt + 0.01f;
     Body body{centre - engine::Vec3(0, core, 0), centre + engine::Vec3(0, core, 0), reach, 0.25f * r};
-    for (const auto& c : colliders) {
-      const auto* box = dynamic_cast<const engine::BoxCollider*>(c.get());
-      if (box && box->isActiveAndEnabled() && capsuleToBox(body.a, body.b, body.spacing, *box) < reach + kNearLeaf) {
+    for (const ClosedFace& face : closedFaces_) {
+      const auto* box = dynamic_cast<const engine::BoxCollider*>(face.box.get());
+      if (!box || !box->isActiveAndEnabled() || glm::dot(centre - face.rest, face.side) <= 0) continue;
+      if (capsuleToBox(body.a, body.b, body.spacing, *box) < reach + kNearLeaf) {
         near.push_back(body);
         break;
       }
@@ -326,9 +357,11 @@ bool KRV_OpenCloseBehaviour::motionBlocked() {
   core->goTo(at + dt, false);
   bool blocked = false;
   for (const Body& body : near) {
-    for (const auto& c : colliders) {
-      const auto* box = dynamic_cast<const engine::BoxCollider*>(c.get());
-      if (box && box->isActiveAndEnabled() && capsuleToBox(body.a, body.b, body.spacing, *box) < body.reach) {
+    for (const ClosedFace& face : closedFaces_) {
+      const auto* box = dynamic_cast<const engine::BoxCollider*>(face.box.get());
+      const engine::Vec3 centre = 0.5f * (body.a + body.b);
+      if (box && box->isActiveAndEnabled() && glm::dot(centre - face.rest, face.side) > 0 &&
+          capsuleToBox(body.a, body.b, body.spacing, *box) < body.reach) {
         blocked = true;
       }
     }
@@ -405,7 +438,6 @@ void KRV_OpenCloseBehaviour::startOpening(bool byPlayer) {
 
   if (motion) {
     motion.OnComplete([this] { OnFinishAction(); });
-    startMotion(motion);
   } else {
     // Not an openable kind: nothing moves, so it is at rest at once rather than opening for ever.
     OnFinishAction();

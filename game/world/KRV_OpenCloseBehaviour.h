@@ -171,7 +171,7 @@ class KRV_OpenCloseBehaviour : public KRV_TouchableElement, public DoorLink, pub
   void setCut(bool open);
   void setPortal(bool open);
   void killMotion();
-  /// Keeps `motion` as the running motion and notes who may stand in its way.
+  /// Keeps the closing `motion` as the running one and notes who may stand in its way.
   void startMotion(engine::Tween& motion);
   /// Whether the leaf, one frame further on, would overlap a character it may not pass.
   bool motionBlocked();
@@ -180,6 +180,13 @@ class KRV_OpenCloseBehaviour : public KRV_TouchableElement, public DoorLink, pub
 
   engine::Ref<engine::NavCut> cut_;
   engine::Tween motion_;
+  struct ClosedFace {
+    engine::Ref<engine::Collider> box;
+    /// Its centre at rest, and the side of it the motion comes from. [Units: m]
+    engine::Vec3 rest;
+    engine::Vec3 side;
+  };
+  std::vector<ClosedFace> closedFaces_;
   /// The characters of the world when the motion began.
   std::vector<engine::Ref<engine::CharacterController>> characters_;
   bool lastByPlayer_ = true;
