@@ -286,8 +286,7 @@ void KRV_OpenCloseBehaviour::startMotion(engine::Tween& motion) {
     characters_.emplace_back(cc);
   }
   // Where each box of the leaf comes to rest, and the side it comes from:
-  // a character beyond the closed pose (inside the cupboard it shuts) is not
-  // in its way, however near.
+  // a character in the cupboard it shuts is not in its way, however near.
   closedFaces_.clear();
   if (const std::shared_ptr<engine::TweenCore> core = motion.core()) {
     std::vector<std::pair<engine::BoxCollider*, engine::Vec3>> from;
@@ -319,11 +318,17 @@ void KRV_OpenCloseBehaviour::startMotion(engine::Tween& motion) {
 }
 
 bool KRV_OpenCloseBehaviour::motionBlocked() {
+  // Wholly on the side the leaf closes from. A body that reaches into the
+  // opening (the player hiding in a shallow locker) is being shut in, as before.
+  auto outside = [](const engine::Vec3& centre, const ClosedFace& face, float radius) {
+    return glm::dot(centre - face.rest, face.side) > radius;
+  };
   const bool passage = !lastByPlayer_;
   struct Body {
     engine::Vec3 a, b;
     float reach;
     float spacing;
+    float radius;
   };
   std::vector<Body> near;
   const float dt = world().time().deltaTime();
@@ -338,10 +343,10 @@ bool KRV_OpenCloseBehaviour::motionBlocked() {
     const engine::Vec3 centre = t.position() + t.rotation() * (cc->center * sc);
     // Its skin, and as far as it walks in a frame: it may walk toward the leaf's next pose.
     const float reach = r + cc->skinWidth + glm::length(cc->velocity()) * dt + 0.01f;
-    Body body{centre - engine::Vec3(0, core, 0), centre + engine::Vec3(0, core, 0), reach, 0.25f * r};
+    Body body{centre - engine::Vec3(0, core, 0), centre + engine::Vec3(0, core, 0), reach, 0.25f * r, r};
     for (const ClosedFace& face : closedFaces_) {
       const auto* box = dynamic_cast<const engine::BoxCollider*>(face.box.get());
-      if (!box || !box->isActiveAndEnabled() || glm::dot(centre - face.rest, face.side) <= 0) continue;
+      if (!box || !box->isActiveAndEnabled() || !outside(centre, face, r)) continue;
       if (capsuleToBox(body.a, body.b, body.spacing, *box) < reach + kNearLeaf) {
         near.push_back(body);
         break;
@@ -360,7 +365,7 @@ bool KRV_OpenCloseBehaviour::motionBlocked() {
     for (const ClosedFace& face : closedFaces_) {
       const auto* box = dynamic_cast<const engine::BoxCollider*>(face.box.get());
       const engine::Vec3 centre = 0.5f * (body.a + body.b);
-      if (box && box->isActiveAndEnabled() && glm::dot(centre - face.rest, face.side) > 0 &&
+      if (box && box->isActiveAndEnabled() && outside(centre, face, body.radius) &&
           capsuleToBox(body.a, body.b, body.spacing, *box) < body.reach) {
         blocked = true;
       }
