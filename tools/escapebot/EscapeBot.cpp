@@ -1457,6 +1457,10 @@ engine::Routine EscapeBot::openSafe() {
   if (engine::GameObject* safe = world().Find(at("Floor1/HeadsRoom/Safe"))) {
     const Vec3 front = safe->transform().position() + safe->transform().forward() * 1.05f;
     seenFrom_[kMasterKey] = body_->walkablePointNear(front, 0.4f);
+    // Round the open door's edge first: the walkable floor runs on under the door, which stands out
+    // from the safe's side, and a walk from that side pushes against it.
+    const Vec3 wide = safe->transform().position() + safe->transform().forward() * 1.8f;
+    co_await body_->walkTo(body_->walkablePointNear(wide, 0.5f), 0.4f, 15.0f);
   }
   co_await takeSeen(kMasterKey);
 }
