@@ -3,7 +3,6 @@
 #include <stb_truetype.h>
 
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -22,7 +21,15 @@ std::unique_ptr<FontFace> FontFace::load(const std::string& path, int faceIndex,
     return nullptr;
   }
   std::unique_ptr<FontFace> face(new FontFace());
-  face->impl_->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // Sized from the file: grown byte by byte, a face's buffer would hold up to
+  // twice its size for the whole run.
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    face->impl_->data.resize(static_cast<std::size_t>(size));
+    if (!in.read(reinterpret_cast<char*>(face->impl_->data.data()), size)) face->impl_->data.clear();
+  }
   const unsigned char* bytes = face->impl_->data.data();
   const int offset = stbtt_GetFontOffsetForIndex(bytes, faceIndex);
   if (face->impl_->data.empty() || offset < 0 || !stbtt_InitFont(&face->impl_->info, bytes, offset)) {
