@@ -14,8 +14,8 @@
 
 namespace {
 
-// A seed the bot wins with the school as it stands (day 4, about 10,100 game s); the whole chain,
-// prayer and shot included. Runs are deterministic per seed, but a change to the bot or the Grell
+// A seed the bot wins with the school as it stands (day 2, about 6,600 game s); the whole chain,
+// prayer and shot included. Runs are deterministic per seed, but a change to the bot, the Grell or the doors
 // may move which seeds win: then pick another that does.
 constexpr unsigned long long kWinningSeed = 4;
 
